@@ -32,3 +32,12 @@ VNM_EXCEPTION(EOutOfMemory, Exception)
 VNM_EXCEPTION(EOutOfResources, Exception)
 VNM_EXCEPTION(EDatabaseError, Exception)
 VNM_EXCEPTION(EZeroDivide, Exception)
+VNM_EXCEPTION(EInvalidOp, Exception)
+VNM_EXCEPTION(EVariantOverflowError, EVariantError)
+VNM_EXCEPTION(EStringListError, Exception)
+
+// The rest of the run-time library, as one include.
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "Math.h"
+#include "StrUtils.h"
