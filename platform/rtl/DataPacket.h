@@ -9,7 +9,10 @@
 
 enum class TFieldType {
     ftString, ftSmallint, ftInteger, ftLargeint, ftWord, ftBoolean,
-    ftFloat, ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftMemo, ftBlob
+    ftFloat, ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftMemo, ftBlob,
+    // Kept after the first ones so that their order stays as it was.
+    ftUnknown,          // an untyped parameter; never a packet column
+    ftShortint, ftByte, ftLongWord, ftSingle, ftWideString
 };
 
 struct TPacketField {

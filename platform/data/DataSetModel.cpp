@@ -1,0 +1,89 @@
+#include "DataSetModel.h"
+#include "SysUtils.h"
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TDataSetModel::setDataSet(TDataSet* dataSet)
+{
+    linkTo(dataSet);
+    reset();
+}
+
+void TDataSetModel::reset()
+{
+    beginResetModel();
+    m_columns.clear();
+    m_rows = 0;
+    TDataSet* ds = dataSet();
+    if (ds && ds->Active()) {
+        for (const auto& f : ds->Fields())
+            if (f->Visible())
+                m_columns << f.get();
+        m_rows = ds->RecordCount();
+    }
+    endResetModel();
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns.size();
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || !dataSet())
+        return {};
+    TField* f = m_columns.value(index.column());
+    if (!f)
+        return {};
+    // A grid paints from the event loop: a failing calculated field shows empty.
+    try {
+        return f->FormatValue(dataSet()->valueAt(index.row(), f));
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    TField* f = m_columns.value(section);
+    return f ? f->DisplayLabel() : QVariant();
+}
+
+void TDataSetModel::setCurrentRow(int row)
+{
+    TDataSet* ds = dataSet();
+    if (ds && ds->Active() && row >= 0 && row < m_rows && row != ds->RecNo() - 1)
+        ds->SetRecNo(row + 1);
+}
+
+void TDataSetModel::DataEvent(TDataEvent event, TField*)
+{
+    TDataSet* ds = dataSet();
+    switch (event) {
+    case TDataEvent::DataSetChange:
+        reset();
+        if (ds && ds->Active() && ds->RecNo() > 0)
+            emit currentRowChanged(ds->RecNo() - 1);
+        break;
+    case TDataEvent::RecordChange:
+        if (ds && ds->RecNo() > 0)
+            emit dataChanged(index(ds->RecNo() - 1, 0), index(ds->RecNo() - 1, m_columns.size() - 1));
+        break;
+    case TDataEvent::Scroll:
+        if (ds && ds->RecNo() > 0)
+            emit currentRowChanged(ds->RecNo() - 1);
+        break;
+    case TDataEvent::StateChange:
+        break;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A dataset as a Qt table: one column per visible field, titled with its
+// display label, one row per record the filter lets through. The current row
+// follows the dataset (currentRowChanged) and the grid's selection moves the
+// dataset (setCurrentRow).
+#include "DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QVector>
+
+class TDataSetModel : public QAbstractTableModel, private TDataLink {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(QObject* parent = nullptr);
+
+    TDataSet* dataSet() const { return linkedDataSet(); }
+    void setDataSet(TDataSet* dataSet);
+    TField* fieldAt(int column) const { return m_columns.value(column); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+public slots:
+    void setCurrentRow(int row);
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void DataEvent(TDataEvent event, TField* field) override;
+    void reset();
+
+    QVector<TField*> m_columns;
+    int m_rows = 0;
+};
