@@ -35,6 +35,7 @@ VNM_EXCEPTION(EZeroDivide, Exception)
 VNM_EXCEPTION(EInvalidOp, Exception)
 VNM_EXCEPTION(EVariantOverflowError, EVariantError)
 VNM_EXCEPTION(EStringListError, Exception)
+VNM_EXCEPTION(EIniFileException, Exception)
 
 // The rest of the run-time library, as one include.
 #include "DateUtils.h"
