@@ -1,0 +1,120 @@
+#include "Forms.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStatusTipEvent>
+
+static TApplication gApplication;
+TApplication* const Application = &gApplication;
+
+QString ExceptionMessage(const std::exception& e)
+{
+    if (auto own = dynamic_cast<const Exception*>(&e))
+        return own->Message();
+    return QString::fromUtf8(e.what());
+}
+
+void TApplication::SetHint(const QString& hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (auto handler = m_onHint.Get())
+        handler();
+}
+
+void TApplication::WatchStatusTips()
+{
+    if (m_watchingTips || !QCoreApplication::instance())
+        return;
+    QCoreApplication::instance()->installEventFilter(this);
+    m_watchingTips = true;
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip)
+        SetHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return QObject::eventFilter(watched, event);
+}
+
+void TApplication::SetOnHint(TNotifyEvent handler, QObject* owner)
+{
+    m_onHint.Set(std::move(handler), owner);
+    WatchStatusTips();
+}
+
+void TApplication::SetOnException(TExceptionEvent handler, QObject* owner)
+{
+    m_onException.Set(std::move(handler), owner);
+}
+
+void TApplication::SetOnModalBegin(TNotifyEvent handler, QObject* owner)
+{
+    m_onModalBegin.Set(std::move(handler), owner);
+}
+
+void TApplication::SetOnModalEnd(TNotifyEvent handler, QObject* owner)
+{
+    m_onModalEnd.Set(std::move(handler), owner);
+}
+
+void TApplication::HandleException(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& known) {
+        Dispatch(&known);
+    } catch (...) {
+        Dispatch(nullptr);
+    }
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    Dispatch(&e);
+}
+
+void TApplication::Dispatch(const std::exception* e)
+{
+    if (auto handler = m_onException.Get())
+        handler(e);
+    else
+        ShowException(e);
+}
+
+void TApplication::ShowException(const std::exception* e)
+{
+    QString text = e ? ExceptionMessage(*e) : QStringLiteral("Error desconocido");
+    // Like the class library: a sentence gets its full stop unless it ends in
+    // punctuation already.
+    if (!text.isEmpty() && text.back() > QChar('.'))
+        text += '.';
+    MessageBox(text, m_title, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::ModalStarted()
+{
+    if (auto handler = m_onModalBegin.Get())
+        handler();
+}
+
+void TApplication::ModalFinished()
+{
+    if (auto handler = m_onModalEnd.Get())
+        handler();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    if (auto app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}

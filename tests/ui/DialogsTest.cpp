@@ -1,0 +1,114 @@
+#include "Dialogs.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Application->SetTitle(QStringLiteral("Resolución de Cesantías")); }
+    void TearDown() override
+    {
+        SetMessageBoxHandler(nullptr);
+        qunsetenv("VNM_MESSAGEBOX_LOG");
+    }
+    // Answers every box with `answer`, keeping the last request.
+    void Answer(int answer)
+    {
+        SetMessageBoxHandler([this, answer](const TMessageBoxRequest& r) { last = r; return answer; });
+    }
+    TMessageBoxRequest last;
+};
+
+TEST_F(DialogsTest, MessageBoxFlagsGiveTypeAndButtons)
+{
+    struct Case { unsigned flags; TMsgDlgType type; TMsgDlgButtons buttons; };
+    const Case cases[] = {
+        {MB_OK, mtCustom, mbOK},
+        {MB_OK | MB_ICONERROR, mtError, mbOK},
+        {MB_YESNO | MB_ICONQUESTION, mtConfirmation, mbYes | mbNo},
+        {MB_OKCANCEL | MB_ICONWARNING, mtWarning, mbOK | mbCancel},
+        {MB_YESNOCANCEL | MB_ICONINFORMATION, mtInformation, mbYes | mbNo | mbCancel},
+        {MB_RETRYCANCEL, mtCustom, mbRetry | mbCancel},
+        {MB_ABORTRETRYIGNORE | MB_ICONSTOP, mtError, mbAbort | mbRetry | mbIgnore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Answer(IDNO);
+        EXPECT_EQ(MessageBox("texto", "Varnel", c.flags), IDNO);
+        EXPECT_EQ(last.Type, c.type);
+        EXPECT_EQ(last.Buttons, c.buttons);
+        EXPECT_EQ(last.Caption, "Varnel");
+    }
+}
+
+TEST_F(DialogsTest, CaptionIsTheApplicationTitleUnlessNamed)
+{
+    Answer(mrOk);
+    ShowMessage("El usuario No Tiene Permisos Para Acceder Al programa");
+    EXPECT_EQ(last.Caption, "Resolución de Cesantías");
+    EXPECT_EQ(last.Type, mtCustom);
+    EXPECT_EQ(last.Buttons, unsigned(mbOK));
+
+    MessageDlg("Varnel\rNo Existe Usuario de Conexión a Varnel!!", mtError, mbOK);
+    EXPECT_EQ(last.Caption, "Resolución de Cesantías");
+    EXPECT_EQ(last.Text, "Varnel\rNo Existe Usuario de Conexión a Varnel!!");
+
+    MessageBox("x", "", MB_OK);
+    EXPECT_EQ(last.Caption, "Resolución de Cesantías");
+}
+
+TEST_F(DialogsTest, EnvironmentFileTakesTheBoxAndTheFirstButtonAnswers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("boxes.jsonl");
+    qputenv("VNM_MESSAGEBOX_LOG", path.toUtf8());
+    EXPECT_EQ(MessageDlg("¿Desea Guardar?", mtConfirmation, mbYes | mbNo), mrYes);
+    EXPECT_EQ(MessageDlg("Seguro", mtWarning, mbCancel | mbOK), mrOk);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the empty rest
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first["text"].toString(), "¿Desea Guardar?");
+    EXPECT_EQ(first["caption"].toString(), "Resolución de Cesantías");
+    EXPECT_EQ(first["type"].toInt(), int(mtConfirmation));
+    EXPECT_EQ(first["buttons"].toInt(), int(mbYes | mbNo));
+}
+
+// The real box, answered through its own buttons.
+TEST_F(DialogsTest, RealBoxShowsPlainTextAndReturnsThePressedButton)
+{
+    struct Seen { QString title, text; Qt::TextFormat format = Qt::AutoText; QStringList buttons; };
+    Seen seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    const int result = MessageBox("Varnel\r<b>Bloqueado</b>", "", MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(result, IDNO);
+    EXPECT_EQ(seen.title, "Resolución de Cesantías");
+    EXPECT_EQ(seen.text, "Varnel\n<b>Bloqueado</b>");
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    seen.buttons.sort();
+    EXPECT_EQ(seen.buttons, QStringList({"&No", "&Sí"}));
+}
+
+} // namespace
