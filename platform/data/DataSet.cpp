@@ -120,7 +120,7 @@ QVector<TField*> TDataSet::fieldList(const QString& names) const
 
 // Makes the fields of the columns just loaded: the declared data fields bind
 // to their columns by name, or every column gets a field of its own.
-void TDataSet::bindFields()
+void TDataSet::removeDynamicFields()
 {
     QVector<TField*> dynamic;
     for (const auto& f : m_fields)
@@ -128,6 +128,13 @@ void TDataSet::bindFields()
             dynamic << f.get();
     for (TField* f : dynamic)
         m_fields.Remove(f);
+    for (int i = 0; i < m_fields.Count(); ++i)
+        m_fields[i]->m_index = i;
+}
+
+void TDataSet::bindFields()
+{
+    removeDynamicFields();
 
     bool declaresData = false;
     for (const auto& f : m_fields)
@@ -332,6 +339,7 @@ void TDataSet::Close()
     m_view.clear();
     m_cur = -1;
     m_bof = m_eof = true;
+    removeDynamicFields();
     notify(TDataEvent::DataSetChange);
     fire(AfterClose);
 }

@@ -59,7 +59,7 @@ public:
     void SetActive(bool active) { active ? Open() : Close(); }
     void Open();
     void Close();
-    TDataSetState State() const { return m_state; }
+    TDataSetState State() const { return m_target && m_targetState == dsCalcFields ? dsCalcFields : m_state; }
     bool Modified() const { return m_modified; }
 
     // Navigation; RecordCount and RecNo count the records the filter lets through.
@@ -161,6 +161,7 @@ private:
 
     TField* addPersistent(std::unique_ptr<TField> field);
     void bindFields();
+    void removeDynamicFields();
     void checkActive() const;
     Record* activeRecord() const;
     void ensureCalculated(Record& record) const;
