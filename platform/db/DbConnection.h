@@ -1,0 +1,64 @@
+#pragma once
+// A connection to the database behind the application server and the direct
+// queries: an embedded SQLite file or a PostgreSQL server. Statements carry
+// ":name" parameters bound by position (one value per occurrence); results
+// come back as data packets with field types, dates as date variants.
+// Every failure raises EDatabaseError with the database's message.
+#include "DataPacket.h"
+#include "SqlStatement.h"
+#include "Variant.h"
+#include <QString>
+#include <QVector>
+#include <memory>
+
+enum class TDbEngine { SQLite, PostgreSQL };
+
+class TDbConnection {
+public:
+    virtual ~TDbConnection() = default;
+
+    // The embedded file, created empty when missing.
+    static std::unique_ptr<TDbConnection> OpenSQLite(const QString& fileName);
+    // A host name (database "varnel", user and password from libpq's usual
+    // settings) or a connection URI / "key=value" connection text.
+    static std::unique_ptr<TDbConnection> OpenPostgreSQL(const QString& hostOrUri);
+    // "postgresql://...", "postgres://..." or "key=value" text: PostgreSQL; anything else: a SQLite file.
+    static std::unique_ptr<TDbConnection> Open(const QString& target);
+
+    virtual TDbEngine Engine() const = 0;
+    virtual QString DatabaseName() const = 0;
+    virtual QString ServerName() const = 0;
+
+    // One statement that only reads; a statement that would write is refused.
+    virtual TDataPacket Query(const QString& sql, const QVector<Variant>& params = {}) = 0;
+    // One statement of any kind; the number of rows it changed.
+    virtual qint64 Execute(const QString& sql, const QVector<Variant>& params = {}) = 0;
+    // Several statements without parameters (schema and demo scripts).
+    virtual void ExecuteScript(const QString& script) = 0;
+
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+};
+
+// Rolls back on destruction unless committed.
+class TDbTransaction {
+public:
+    explicit TDbTransaction(TDbConnection& db) : m_db(db) { m_db.StartTransaction(); }
+    ~TDbTransaction();
+    void Commit();
+    TDbTransaction(const TDbTransaction&) = delete;
+    TDbTransaction& operator=(const TDbTransaction&) = delete;
+private:
+    TDbConnection& m_db;
+    bool m_done = false;
+};
+
+// Field type of a column from its declared SQL type name ("SMALLINT", "VARCHAR(12)", ...).
+TPacketField FieldFromDeclaredType(const QString& name, const QString& declaredType);
+// A value read as text or number, turned into the variant of its field type.
+Variant ValueForField(const TPacketField& field, const Variant& raw);
+// Refuses a statement with more than one command, a count of values other
+// than the number of parameter occurrences, or (readOnly) one that is no query.
+void CheckStatement(const TParsedStatement& statement, int valueCount, bool readOnly);

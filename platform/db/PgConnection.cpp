@@ -1,0 +1,231 @@
+#include "PgConnection.h"
+#include "DbDates.h"
+#include "SqlStatement.h"
+#include "SysUtils.h"
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Type identifiers of the pg_type catalogue.
+enum : Oid {
+    BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25,
+    FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082,
+    TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
+};
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+TPacketField fieldOf(const PGresult* res, int col)
+{
+    TPacketField field;
+    field.name = QString::fromUtf8(PQfname(res, col)).toUpper();
+    switch (PQftype(res, col)) {
+    case BOOLOID: field.type = TFieldType::ftBoolean; break;
+    case BYTEAOID: field.type = TFieldType::ftBlob; break;
+    case INT8OID: field.type = TFieldType::ftLargeint; break;
+    case INT2OID: field.type = TFieldType::ftSmallint; break;
+    case INT4OID: field.type = TFieldType::ftInteger; break;
+    case TEXTOID: field.type = TFieldType::ftMemo; break;
+    case FLOAT4OID:
+    case FLOAT8OID:
+    case NUMERICOID: field.type = TFieldType::ftFloat; break;
+    case DATEOID: field.type = TFieldType::ftDate; break;
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID: field.type = TFieldType::ftDateTime; break;
+    case BPCHAROID:
+    case VARCHAROID:
+        field.type = TFieldType::ftString;
+        field.size = PQfmod(res, col) > 4 ? PQfmod(res, col) - 4 : 0;
+        break;
+    default: field.type = TFieldType::ftString; break;
+    }
+    return field;
+}
+
+Variant rawValue(const PGresult* res, int row, int col, TFieldType type)
+{
+    if (PQgetisnull(res, row, col))
+        return Variant::Null();
+    const char* text = PQgetvalue(res, row, col);
+    if (type == TFieldType::ftBlob) {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return Variant(data);
+    }
+    if (type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftLargeint)
+        return Variant(qint64(std::stoll(text)));
+    if (type == TFieldType::ftFloat)
+        return Variant(QString::fromUtf8(text).toDouble());
+    return Variant(QString::fromUtf8(text));
+}
+
+// Text form of a parameter as PostgreSQL reads it; bytes go in binary form.
+struct ParamText {
+    std::vector<std::string> values;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+ParamText paramTexts(const QVector<Variant>& params)
+{
+    ParamText out;
+    out.values.resize(size_t(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const Variant& v = params[i];
+        int format = 0;
+        if (v.isNull() || v.isEmpty()) {
+            out.pointers.push_back(nullptr);
+            out.lengths.push_back(0);
+            out.formats.push_back(0);
+            continue;
+        }
+        if (v.isArray())
+            throw EDatabaseError(QStringLiteral("Tipo de valor no admitido como parámetro: %1").arg(v.typeName()));
+        if (v.type() == VarType::ByteArray) {
+            out.values[size_t(i)] = v.toByteArray().toStdString();
+            format = 1;
+        } else if (v.type() == VarType::Date) {
+            out.values[size_t(i)] = DateToDbText(v.toDate()).toStdString();
+        } else if (v.type() == VarType::Boolean) {
+            out.values[size_t(i)] = v.toBool() ? "true" : "false";
+        } else if (v.type() == VarType::Single || v.type() == VarType::Double || v.type() == VarType::Currency) {
+            out.values[size_t(i)] = QString::number(v.toDouble(), 'g', 17).toStdString();
+        } else {
+            out.values[size_t(i)] = v.toString().toStdString();
+        }
+        out.pointers.push_back(out.values[size_t(i)].c_str());
+        out.lengths.push_back(int(out.values[size_t(i)].size()));
+        out.formats.push_back(format);
+    }
+    return out;
+}
+
+QString resultError(const PGresult* res, PGconn* conn)
+{
+    QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    return message.isEmpty() ? QStringLiteral("Error de la base de datos") : message;
+}
+
+} // namespace
+
+TPgConnection::TPgConnection(const QString& hostOrUri)
+{
+    const bool isConninfo = hostOrUri.contains(QLatin1Char('=')) || hostOrUri.contains(QLatin1String("://"));
+    const QByteArray target = hostOrUri.toUtf8();
+    const char* uriKeys[] = {"dbname", "client_encoding", nullptr};
+    const char* uriValues[] = {target.constData(), "UTF8", nullptr};
+    const char* hostKeys[] = {"host", "dbname", "client_encoding", nullptr};
+    const char* hostValues[] = {target.constData(), "varnel", "UTF8", nullptr};
+    m_conn = isConninfo ? PQconnectdbParams(uriKeys, uriValues, 1) : PQconnectdbParams(hostKeys, hostValues, 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw EDatabaseError(QStringLiteral("No se pudo conectar con PostgreSQL: %1").arg(message));
+    }
+    command("SET DateStyle = 'ISO, DMY'");
+    command("SET client_min_messages = warning");
+}
+
+TPgConnection::~TPgConnection()
+{
+    PQfinish(m_conn);
+}
+
+QString TPgConnection::DatabaseName() const
+{
+    return QString::fromUtf8(PQdb(m_conn));
+}
+
+QString TPgConnection::ServerName() const
+{
+    const char* host = PQhost(m_conn);
+    return QString::fromUtf8(host ? host : "");
+}
+
+void TPgConnection::command(const char* sql)
+{
+    ResultPtr res(PQexec(m_conn, sql));
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw EDatabaseError(resultError(res.get(), m_conn));
+}
+
+PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params, bool readOnly)
+{
+    TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Dollar);
+    CheckStatement(parsed, params.size(), readOnly);
+    ParamText texts = paramTexts(params);
+    const QByteArray text = parsed.text.toUtf8();
+    const bool ownTransaction = readOnly && !m_inTransaction;
+    if (ownTransaction)
+        command("BEGIN READ ONLY");
+    ResultPtr res(PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, texts.pointers.data(),
+                               texts.lengths.data(), texts.formats.data(), 0));
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (ownTransaction)
+        command(ok ? "COMMIT" : "ROLLBACK");
+    if (!ok)
+        throw EDatabaseError(resultError(res.get(), m_conn));
+    return res.release();
+}
+
+TDataPacket TPgConnection::Query(const QString& sql, const QVector<Variant>& params)
+{
+    ResultPtr res(run(sql, params, true));
+    TDataPacket packet;
+    const int columns = PQnfields(res.get());
+    for (int c = 0; c < columns; ++c)
+        packet.fields.append(fieldOf(res.get(), c));
+    const int rows = PQntuples(res.get());
+    packet.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVector<Variant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = ValueForField(packet.fields[c], rawValue(res.get(), r, c, packet.fields[c].type));
+        packet.rows.append(row);
+    }
+    return packet;
+}
+
+qint64 TPgConnection::Execute(const QString& sql, const QVector<Variant>& params)
+{
+    ResultPtr res(run(sql, params, false));
+    const char* affected = PQcmdTuples(res.get());
+    return affected && *affected ? std::stoll(affected) : 0;
+}
+
+void TPgConnection::ExecuteScript(const QString& script)
+{
+    command(script.toUtf8().constData());
+}
+
+void TPgConnection::StartTransaction()
+{
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("Ya hay una transacción activa"));
+    command("BEGIN");
+    m_inTransaction = true;
+}
+
+void TPgConnection::Commit()
+{
+    command("COMMIT");
+    m_inTransaction = false;
+}
+
+void TPgConnection::Rollback()
+{
+    m_inTransaction = false;
+    command("ROLLBACK");
+}

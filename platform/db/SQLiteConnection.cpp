@@ -1,0 +1,290 @@
+#include "SQLiteConnection.h"
+#include "DbDates.h"
+#include "SqlStatement.h"
+#include "SysUtils.h"
+#include <QRegularExpression>
+#include <QSet>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+int compareDateTexts(void*, int lenA, const void* a, int lenB, const void* b)
+{
+    const QString ta = QString::fromUtf8(static_cast<const char*>(a), lenA);
+    const QString tb = QString::fromUtf8(static_cast<const char*>(b), lenB);
+    std::optional<TDbDateParts> da = ParseDbDate(ta), db = ParseDbDate(tb);
+    if (da && db) {
+        qint64 ka = da->key(), kb = db->key();
+        return ka < kb ? -1 : (ka > kb ? 1 : 0);
+    }
+    if (da || db)  // dates sort before any other text
+        return da ? -1 : 1;
+    int c = memcmp(a, b, size_t(std::min(lenA, lenB)));
+    return c != 0 ? c : lenA - lenB;
+}
+
+void isDate(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const unsigned char* text = sqlite3_value_text(args[0]);
+    const bool date = sqlite3_value_type(args[0]) == SQLITE_TEXT
+                   && ParseDbDate(QString::fromUtf8(reinterpret_cast<const char*>(text))).has_value();
+    sqlite3_result_int(context, date ? 1 : 0);
+}
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+bool isNumericType(TFieldType t)
+{
+    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint
+        || t == TFieldType::ftWord || t == TFieldType::ftFloat || t == TFieldType::ftCurrency
+        || t == TFieldType::ftBCD;
+}
+
+bool isDateType(TFieldType t)
+{
+    return t == TFieldType::ftDate || t == TFieldType::ftDateTime || t == TFieldType::ftTime;
+}
+
+Variant rawColumn(sqlite3_stmt* stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return Variant(qint64(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT:
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                                         sqlite3_column_bytes(stmt, col)));
+    case SQLITE_BLOB:
+        return Variant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)),
+                                  sqlite3_column_bytes(stmt, col)));
+    default:
+        return Variant::Null();
+    }
+}
+
+// A computed column has no declared type: its first value decides.
+TPacketField fieldFromValues(const QString& name, const QVector<QVector<Variant>>& rows, int col)
+{
+    TPacketField field;
+    field.name = name.toUpper();
+    for (const QVector<Variant>& row : rows) {
+        const Variant& v = row[col];
+        if (v.isNull())
+            continue;
+        if (v.type() == VarType::Int64)
+            field.type = TFieldType::ftLargeint;
+        else if (v.type() == VarType::Double)
+            field.type = TFieldType::ftFloat;
+        else if (v.type() == VarType::ByteArray)
+            field.type = TFieldType::ftBlob;
+        else if (v.toString().contains(QLatin1Char('-')) && ParseDbDate(v.toString()))
+            field.type = TFieldType::ftDateTime;
+        break;
+    }
+    return field;
+}
+
+} // namespace
+
+TSQLiteConnection::TSQLiteConnection(const QString& fileName) : m_fileName(fileName)
+{
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &m_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("sin memoria");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(fileName, message));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_create_collation(m_db, "VNMDATE", SQLITE_UTF8, nullptr, compareDateTexts);
+    sqlite3_create_function(m_db, "vnm_is_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, isDate, nullptr,
+                            nullptr);
+    // LIKE is case-sensitive on the other engine too
+    exec("PRAGMA case_sensitive_like = ON");
+}
+
+TSQLiteConnection::~TSQLiteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void TSQLiteConnection::fail(const QString& context) const
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+void TSQLiteConnection::exec(const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        QString message = QString::fromUtf8(error ? error : "error");
+        sqlite3_free(error);
+        throw EDatabaseError(message);
+    }
+}
+
+const QHash<QString, TFieldType>& TSQLiteConnection::columnTypes()
+{
+    if (m_columnTypesRead)
+        return m_columnTypes;
+    m_columnTypes.clear();
+    QSet<QString> conflicting;
+    TDataPacket columns = Query(QStringLiteral(
+        "SELECT p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'"));
+    for (const QVector<Variant>& row : columns.rows) {
+        const QString name = row[0].toString().toUpper();
+        const TFieldType type = FieldFromDeclaredType(name, row[1].toString()).type;
+        if (m_columnTypes.contains(name) && m_columnTypes.value(name) != type)
+            conflicting.insert(name);
+        m_columnTypes.insert(name, type);
+    }
+    for (const QString& name : conflicting)
+        m_columnTypes.remove(name);
+    m_columnTypesRead = true;
+    return m_columnTypes;
+}
+
+void TSQLiteConnection::bind(sqlite3_stmt* stmt, int index, const Variant& value, const QString& column)
+{
+    auto invalid = [&]() {
+        return EDatabaseError(QStringLiteral("Valor inválido para %1: \"%2\"").arg(column, VarToStr(value)));
+    };
+    const QHash<QString, TFieldType>& types = columnTypes();
+    const bool known = !column.isEmpty() && types.contains(column);
+    const TFieldType target = known ? types.value(column) : TFieldType::ftString;
+    int rc = SQLITE_OK;
+    if (value.isNull() || value.isEmpty()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else if (value.type() == VarType::ByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    } else if (value.isArray()) {
+        throw EDatabaseError(QStringLiteral("Tipo de valor no admitido como parámetro: %1").arg(value.typeName()));
+    } else if (known && isDateType(target)) {
+        TDateTime date = 0;
+        if (value.type() == VarType::Date)
+            date = value.toDate();
+        else if (value.type() != VarType::String || !TryDbTextToDate(value.toString(), date))
+            throw invalid();
+        rc = sqlite3_bind_text(stmt, index, DateToDbText(date).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    } else if (value.type() == VarType::Date) {
+        if (known && isNumericType(target))
+            throw invalid();
+        rc = sqlite3_bind_text(stmt, index, DateToDbText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    } else if (known && isNumericType(target) && value.type() == VarType::String) {
+        bool ok = false;
+        const QString text = value.toString().trimmed();
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok) {
+            rc = sqlite3_bind_int64(stmt, index, whole);
+        } else {
+            const double real = text.toDouble(&ok);
+            if (!ok)
+                throw invalid();
+            rc = sqlite3_bind_double(stmt, index, real);
+        }
+    } else if (value.type() == VarType::Boolean) {
+        rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+    } else if (value.type() == VarType::Single || value.type() == VarType::Double
+               || value.type() == VarType::Currency) {
+        rc = sqlite3_bind_double(stmt, index, value.toDouble());
+    } else if (value.isNumeric()) {
+        rc = sqlite3_bind_int64(stmt, index, value.toInt64());
+    } else {
+        rc = sqlite3_bind_text(stmt, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params, bool readOnly)
+{
+    TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Question);
+    CheckStatement(parsed, params.size(), readOnly);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, parsed.text.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
+        fail();
+    if (!raw)
+        throw EDatabaseError(QStringLiteral("La sentencia SQL está vacía"));
+    StmtPtr stmt(raw);
+    if (readOnly && !sqlite3_stmt_readonly(raw))
+        throw EDatabaseError(QStringLiteral("El proveedor sólo ejecuta consultas (SELECT)"));
+    for (int i = 0; i < params.size(); ++i)
+        bind(raw, i + 1, params[i], parsed.params[i].column);
+    return stmt.release();
+}
+
+TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>& params)
+{
+    StmtPtr stmt(prepare(sql, params, true));
+    const int count = sqlite3_column_count(stmt.get());
+    TDataPacket packet;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        QVector<Variant> row(count);
+        for (int c = 0; c < count; ++c)
+            row[c] = rawColumn(stmt.get(), c);
+        packet.rows.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    for (int c = 0; c < count; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
+        const char* declared = sqlite3_column_decltype(stmt.get(), c);
+        packet.fields.append(declared ? FieldFromDeclaredType(name, QString::fromUtf8(declared))
+                                      : fieldFromValues(name, packet.rows, c));
+    }
+    for (QVector<Variant>& row : packet.rows)
+        for (int c = 0; c < count; ++c)
+            row[c] = ValueForField(packet.fields[c], row[c]);
+    return packet;
+}
+
+qint64 TSQLiteConnection::Execute(const QString& sql, const QVector<Variant>& params)
+{
+    StmtPtr stmt(prepare(sql, params, false));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        m_columnTypesRead = false;
+    return sqlite3_changes64(m_db);
+}
+
+void TSQLiteConnection::ExecuteScript(const QString& script)
+{
+    exec(script.toUtf8().constData());
+    m_columnTypesRead = false;
+}
+
+void TSQLiteConnection::StartTransaction()
+{
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("Ya hay una transacción activa"));
+    exec("BEGIN IMMEDIATE");
+    m_inTransaction = true;
+}
+
+void TSQLiteConnection::Commit()
+{
+    exec("COMMIT");
+    m_inTransaction = false;
+}
+
+void TSQLiteConnection::Rollback()
+{
+    m_inTransaction = false;
+    if (!sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
+}

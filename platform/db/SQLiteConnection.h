@@ -1,0 +1,44 @@
+#pragma once
+// The embedded engine. Date-time columns hold ISO text and carry the
+// VNMDATE collation, which orders and equates date texts of either form
+// ("yyyy-mm-dd hh:nn:ss", "dd/mm/yyyy") as dates, so a quoted short-date
+// literal finds the same rows as a bound date. SQLite does not type its
+// parameters, so a value compared with a known column is converted (or
+// refused) here the way PostgreSQL would convert it.
+#include "DbConnection.h"
+#include <QHash>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSQLiteConnection : public TDbConnection {
+public:
+    explicit TSQLiteConnection(const QString& fileName);
+    ~TSQLiteConnection() override;
+
+    TDbEngine Engine() const override { return TDbEngine::SQLite; }
+    QString DatabaseName() const override { return m_fileName; }
+    QString ServerName() const override { return QString(); }
+
+    TDataPacket Query(const QString& sql, const QVector<Variant>& params = {}) override;
+    qint64 Execute(const QString& sql, const QVector<Variant>& params = {}) override;
+    void ExecuteScript(const QString& script) override;
+
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return m_inTransaction; }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql, const QVector<Variant>& params, bool readOnly);
+    void bind(sqlite3_stmt* stmt, int index, const Variant& value, const QString& column);
+    const QHash<QString, TFieldType>& columnTypes();
+    void exec(const char* sql);
+    [[noreturn]] void fail(const QString& context = QString()) const;
+
+    QString m_fileName;
+    sqlite3* m_db = nullptr;
+    bool m_inTransaction = false;
+    QHash<QString, TFieldType> m_columnTypes;  // column name -> type, when every table agrees
+    bool m_columnTypesRead = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The demo database: the schema, the demo rows, the demo users' passwords
+// (one password for all, from the setting VNM_DEMO_PASSWORD) and the template
+// store filled from a folder of template files.
+#include "DbConnection.h"
+#include <QString>
+
+// Folder of schema.sql and demo.sql: VNM_SCHEMA_DIR of the environment, else the source tree's.
+QString SchemaDirectory();
+// VNM_DEMO_PASSWORD; EDatabaseError with a clear message when it is unset or empty.
+QString DemoPassword();
+// Drops the schema's tables, creates them, loads the demo rows, sets every
+// user's password and stores each file of templatesDir (empty: none).
+void CreateDemoDatabase(TDbConnection& db, const QString& password, const QString& templatesDir);
+// Stores the files of a folder in the template store, replacing those of the same name.
+void LoadTemplates(TDbConnection& db, const QString& templatesDir);

@@ -1,0 +1,162 @@
+#include "SessionLogin.h"
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "PasswordHash.h"
+#include "SysUtils.h"
+#include <QSysInfo>
+
+namespace {
+
+const QString kServerVersion = QStringLiteral("1.0.0");
+const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
+const QString kBadCredentials = QStringLiteral("Usuario o contraseña incorrectos");
+
+struct UserRow {
+    QString code, type, salt, hash, blockMessage;
+    bool blocked = false, menuOnly = false;
+};
+
+std::optional<UserRow> findUser(TDbConnection& db, const QString& user)
+{
+    TDataPacket p = db.Query(QStringLiteral(
+        "SELECT S.COD_USUA, S.TIP_USUA, S.SAL_CLAV, S.HAS_CLAV, S.IND_BLOQ, S.MEN_BLOQ, S.IND_MENU"
+        " FROM SV_USUAR S, GN_USUAR G"
+        " WHERE G.COD_USUA = S.COD_USUA AND UPPER(S.COD_USUA) = UPPER(:PST_COD_USUA)"), {user});
+    if (p.rows.size() != 1)
+        return std::nullopt;
+    const QVector<Variant>& r = p.rows[0];
+    UserRow row;
+    row.code = VarToStr(r[0]);
+    row.type = VarToStr(r[1]);
+    row.salt = VarToStr(r[2]);
+    row.hash = VarToStr(r[3]);
+    row.blocked = VarToStr(r[4]) == QLatin1String("S");
+    row.blockMessage = VarToStr(r[5]);
+    row.menuOnly = VarToStr(r[6]) == QLatin1String("S");
+    return row;
+}
+
+bool programExists(TDbConnection& db, const QString& program)
+{
+    return !db.Query(QStringLiteral("SELECT COD_PROG FROM GN_PROGR WHERE COD_PROG = :PST_COD_PROG"), {program})
+                .rows.isEmpty();
+}
+
+QString programFlags(TDbConnection& db, const QString& user, const QString& program)
+{
+    TDataPacket p = db.Query(QStringLiteral("SELECT FLG_PERM FROM SV_PERMI WHERE COD_USUA = :PST_COD_USUA"
+                                            " AND COD_PROG = :PST_COD_PROG"),
+                             {user, program});
+    return p.rows.isEmpty() ? QString() : VarToStr(p.rows[0][0]);
+}
+
+int startSession(TDbConnection& db, const QString& user, int company, const QString& program,
+                 const Variant& address, const Variant& protocol)
+{
+    // Two logins at once may pick the same number: the key refuses one, which tries again.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            TDbTransaction transaction(db);
+            const int id = db.Query(QStringLiteral("SELECT COALESCE(MAX(RMT_SESI), 0) + 1 FROM SV_SESIO")).rows[0][0].toInt();
+            db.Execute(QStringLiteral("INSERT INTO SV_SESIO (RMT_SESI, COD_USUA, COD_EMPR, COD_PROG, DIR_IPAD,"
+                                      " PRO_TOCO, FEC_INIC) VALUES (:RMT_SESI, :COD_USUA, :COD_EMPR, :COD_PROG,"
+                                      " :DIR_IPAD, :PRO_TOCO, :FEC_INIC)"),
+                       {id, user, Variant::SmallInt(int16_t(company)), program, VarToStr(address).left(45),
+                        VarToStr(protocol).left(10), Variant::Date(Now())});
+            transaction.Commit();
+            return id;
+        } catch (const EDatabaseError&) {
+            if (attempt == 4)
+                throw;
+        }
+    }
+}
+
+} // namespace
+
+QString CommaText(const QStringList& items)
+{
+    QStringList out;
+    for (const QString& item : items) {
+        bool quote = item.isEmpty() && items.size() > 1;
+        for (QChar c : item)
+            quote = quote || c <= QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"');
+        out << (quote ? QLatin1Char('"') + QString(item).replace(QLatin1String("\""), QLatin1String("\"\""))
+                            + QLatin1Char('"')
+                      : item);
+    }
+    return out.join(QLatin1Char(','));
+}
+
+TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply, QString& errorText,
+                       TServerSession& session)
+{
+    session.loggedIn = false;
+    if (!request.isArray() || request.arrayCount() < 8) {
+        errorText = QStringLiteral("Solicitud de inicio de sesión inválida");
+        return lsRefused;
+    }
+    const QString userCode = VarToStr(request[1]).trimmed();
+    const QString password = VarToStr(request[2]);
+    const QString program = VarToStr(request[5]);
+    int company = 0;
+    try {
+        company = request[4].toInt();
+    } catch (const EVariantError&) {
+        errorText = QStringLiteral("Código de empresa inválido: %1").arg(VarToStr(request[4]));
+        return lsRefused;
+    }
+    std::optional<UserRow> user = findUser(db, userCode);
+    // The hash is computed for an unknown user too, so both answers take as long.
+    const bool passwordOk = PasswordMatches(user ? user->salt : QString(), password, user ? user->hash : QString());
+    if (!user || !passwordOk) {
+        errorText = kBadCredentials;
+        return lsRefused;
+    }
+    if (!programExists(db, program)) {
+        errorText = QStringLiteral("El programa %1 no está registrado en el servidor").arg(program);
+        return lsRefused;
+    }
+
+    TDataPacket companies = db.Query(QStringLiteral(
+        "SELECT E.COD_EMPR, E.NOM_EMPR FROM SV_USEMP U, GN_EMPRE E"
+        " WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA ORDER BY E.COD_EMPR"), {user->code});
+    QStringList codes, names;
+    for (const QVector<Variant>& row : companies.rows) {
+        codes << QString::number(row[0].toInt());
+        names << VarToStr(row[1]);
+    }
+    const QString sessionCompany = codes.contains(QString::number(company)) || codes.isEmpty()
+                                       ? QString::number(company) : codes.first();
+
+    const TDateTime now = Now();
+    QVector<Variant> r(16);
+    r[0] = db.Engine() == TDbEngine::PostgreSQL ? QStringLiteral("PG") : QStringLiteral("SQLITE");
+    r[1] = db.DatabaseName();
+    r[2] = db.Engine() == TDbEngine::PostgreSQL ? db.ServerName() : QSysInfo::machineHostName();
+    r[3] = user->blocked ? (user->blockMessage.isEmpty() ? QStringLiteral("Usuario bloqueado") : user->blockMessage)
+                         : QString();
+    r[4] = user->blocked;
+    r[5] = false;
+    r[6] = !codes.isEmpty();
+    r[7] = CommaText(codes);
+    r[8] = CommaText(names);
+    r[9] = kServerVersion;
+    r[10] = FormatDateTime(kDateFormat, now);
+    r[11] = sessionCompany + user->type + programFlags(db, user->code, program);
+    r[12] = 0;
+    r[13] = kDateFormat;
+    r[14] = Variant::SmallInt(1);
+    r[15] = false;
+    if (!user->blocked) {
+        r[12] = startSession(db, user->code, sessionCompany.toInt(), program, request[6], request[7]);
+        session.loggedIn = true;
+        session.user = user->code;
+        session.program = program;
+        session.company = sessionCompany.toInt();
+        session.sessionId = r[12].toInt();
+    }
+    reply = Variant(r);
+    errorText.clear();
+    return user->menuOnly ? lsAcceptedWithHandOff : lsAccepted;
+}

@@ -1,0 +1,180 @@
+#include "DateUtils.h"
+#include "SchemaScript.h"
+#include "ServerTestSupport.h"
+#include "SysUtils.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kTable =
+    "CREATE TABLE T_PRUE (\n"
+    "  COD SMALLINT NOT NULL,\n"
+    "  NOM VARCHAR(10),\n"
+    "  VAL NUMERIC(18,2),\n"
+    "  IDE NUMERIC(15,0),\n"
+    "  FEC TIMESTAMP,\n"
+    "  DAT BLOB,\n"
+    "  OBS TEXT,\n"
+    "  PRIMARY KEY (COD)\n"
+    ");\n";
+
+class DatabaseTest : public testing::TestWithParam<TDbEngine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_ENGINE(GetParam());
+        db = OpenEmptyDatabase(GetParam());
+        RunSchemaScript(*db, QString::fromUtf8(kTable));
+        insert(1, "uno", 1500000.5, 79123456, EncodeDate(2025, 12, 31));
+        insert(2, "dos", 20, 1002, EncodeDate(2024, 12, 31));
+        insert(3, "tres", 0.25, 3, ComposeDateTime(EncodeDate(2025, 1, 15), EncodeTime(10, 30, 0, 0)));
+        insert(12, "doce", 12, 12, EncodeDate(2023, 6, 30));
+    }
+
+    void insert(int cod, const char* nom, double val, double ide, TDateTime fec)
+    {
+        db->Execute(QStringLiteral("INSERT INTO T_PRUE (COD, NOM, VAL, IDE, FEC, DAT, OBS)"
+                                   " VALUES (:COD, :NOM, :VAL, :IDE, :FEC, :DAT, :OBS)"),
+                    {Variant::SmallInt(int16_t(cod)), QString::fromUtf8(nom), val, ide, Variant::Date(fec),
+                     Variant(QByteArray("\x00\x01\xff", 3)), QStringLiteral("línea 1\r\nlínea 2")});
+    }
+
+    QList<int> codes(const QString& where, const QVector<Variant>& params)
+    {
+        QList<int> out;
+        for (const QVector<Variant>& row : db->Query(QStringLiteral("SELECT COD FROM T_PRUE WHERE ") + where
+                                                         + QStringLiteral(" ORDER BY COD"), params).rows)
+            out << row[0].toInt();
+        return out;
+    }
+
+    int count() { return db->Query(QStringLiteral("SELECT COUNT(*) FROM T_PRUE")).rows[0][0].toInt(); }
+
+    std::unique_ptr<TDbConnection> db;
+};
+
+TEST_P(DatabaseTest, ColumnsKeepTheirTypesAndValues)
+{
+    TDataPacket p = db->Query(QStringLiteral("SELECT * FROM T_PRUE WHERE COD = :COD"), {1});
+    ASSERT_EQ(p.rows.size(), 1);
+    struct Expected { const char* name; TFieldType type; int size; Variant value; };
+    const Expected expected[] = {
+        {"COD", TFieldType::ftSmallint, 0, Variant::SmallInt(1)},
+        {"NOM", TFieldType::ftString, 10, Variant("uno")},
+        {"VAL", TFieldType::ftFloat, 0, Variant(1500000.5)},
+        {"IDE", TFieldType::ftFloat, 0, Variant(79123456.0)},
+        {"FEC", TFieldType::ftDateTime, 0, Variant::Date(EncodeDate(2025, 12, 31))},
+        {"DAT", TFieldType::ftBlob, 0, Variant(QByteArray("\x00\x01\xff", 3))},
+        {"OBS", TFieldType::ftMemo, 0, Variant(QStringLiteral("línea 1\r\nlínea 2"))},
+    };
+    ASSERT_EQ(p.fields.size(), int(std::size(expected)));
+    for (int i = 0; i < p.fields.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(p.fields[i].name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(p.fields[i].type, expected[i].type);
+        EXPECT_EQ(p.fields[i].size, expected[i].size);
+        EXPECT_EQ(p.rows[0][i].type(), expected[i].value.type());
+        if (expected[i].type == TFieldType::ftBlob)
+            EXPECT_EQ(p.rows[0][i].toByteArray(), expected[i].value.toByteArray());
+        else
+            EXPECT_TRUE(p.rows[0][i] == expected[i].value) << p.rows[0][i].toString().toStdString();
+    }
+}
+
+struct DateFilter {
+    const char* where;
+    QVector<Variant> params;
+    QList<int> expected;
+};
+
+TEST_P(DatabaseTest, DateLiteralsAndBoundDatesFindTheSameRows)
+{
+    const Variant dec31 = Variant::Date(EncodeDate(2025, 12, 31));
+    const DateFilter cases[] = {
+        {"FEC = :F", {dec31}, {1}},
+        {"FEC = '31/12/2025'", {}, {1}},
+        {"FEC = :F", {QStringLiteral("31/12/2025")}, {1}},
+        {"FEC = :F", {QStringLiteral("2025-12-31")}, {1}},
+        {"FEC < '01/01/2025'", {}, {2, 12}},  // by date, not by text
+        {"FEC > '01/01/2025' AND FEC < :F", {dec31}, {3}},
+        {"FEC >= :A AND FEC <= :B", {Variant::Date(EncodeDate(2024, 12, 31)), dec31}, {1, 2, 3}},
+        {"FEC = '15/01/2025'", {}, {}},  // that row has a time of day
+        {"FEC = '15/01/2025 10:30:00'", {}, {3}},
+    };
+    for (const DateFilter& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(codes(QString::fromUtf8(c.where), c.params), c.expected);
+    }
+}
+
+TEST_P(DatabaseTest, DatesOrderAndAggregateAsDates)
+{
+    TDataPacket ordered = db->Query(QStringLiteral("SELECT COD FROM T_PRUE ORDER BY FEC DESC"));
+    QList<int> order;
+    for (const QVector<Variant>& row : ordered.rows)
+        order << row[0].toInt();
+    EXPECT_EQ(order, (QList<int>{1, 3, 2, 12}));
+    TDataPacket max = db->Query(QStringLiteral("SELECT MAX(FEC) AS FEC FROM T_PRUE WHERE COD > :C"), {1});
+    EXPECT_EQ(max.fields[0].type, TFieldType::ftDateTime);
+    EXPECT_DOUBLE_EQ(max.rows[0][0].toDate(), ComposeDateTime(EncodeDate(2025, 1, 15), EncodeTime(10, 30, 0, 0)));
+}
+
+TEST_P(DatabaseTest, TextForANumberConvertsAsTheServerWould)
+{
+    EXPECT_EQ(codes(QStringLiteral("COD = :C"), {QStringLiteral("0012")}), QList<int>{12});
+    EXPECT_EQ(codes(QStringLiteral("IDE = :I"), {QStringLiteral("79123456")}), QList<int>{1});
+    EXPECT_EQ(codes(QStringLiteral("NOM = :N"), {12}), QList<int>{});
+}
+
+struct RefusedStatement {
+    const char* label;
+    const char* sql;
+    QVector<Variant> params;
+    bool query;  // through Query (else Execute)
+};
+
+TEST_P(DatabaseTest, RefusedStatementsRaiseAndWriteNothing)
+{
+    const RefusedStatement cases[] = {
+        {"text for a number", "SELECT COD FROM T_PRUE WHERE COD = :C", {QStringLiteral("doce")}, true},
+        {"text for a date", "SELECT COD FROM T_PRUE WHERE FEC = :F", {QStringLiteral("hoy")}, true},
+        {"number for a date", "UPDATE T_PRUE SET NOM = 'x' WHERE FEC = :F", {42}, false},
+        {"text into a money column", "UPDATE T_PRUE SET VAL = :V WHERE COD = 1", {QStringLiteral("mucho")}, false},
+        {"too few values", "UPDATE T_PRUE SET NOM = :N WHERE COD = :C", {QStringLiteral("x")}, false},
+        {"too many values", "DELETE FROM T_PRUE WHERE COD = :C", {1, 2}, false},
+        {"two statements", "DELETE FROM T_PRUE WHERE COD = 1; DELETE FROM T_PRUE", {}, false},
+        {"a write through a query", "DELETE FROM T_PRUE", {}, true},
+        {"unknown column", "SELECT NADA FROM T_PRUE", {}, true},
+        {"duplicate key", "UPDATE T_PRUE SET COD = 2 WHERE COD = :C", {1}, false},
+        {"text too long", "UPDATE T_PRUE SET NOM = :N WHERE COD = 1", {QStringLiteral("demasiado largo")}, false},
+    };
+    for (const RefusedStatement& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString sql = QString::fromUtf8(c.sql);
+        if (c.query)
+            EXPECT_THROW(db->Query(sql, c.params), EDatabaseError);
+        else
+            EXPECT_THROW(db->Execute(sql, c.params), EDatabaseError);
+    }
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(codes(QStringLiteral("NOM = 'uno' AND VAL = 1500000.5"), {}), QList<int>{1});
+}
+
+TEST_P(DatabaseTest, TransactionNotCommittedLeavesNoTrace)
+{
+    {
+        TDbTransaction transaction(*db);
+        EXPECT_EQ(db->Execute(QStringLiteral("DELETE FROM T_PRUE WHERE COD < :C"), {10}), 3);
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(count(), 4);
+    TDbTransaction transaction(*db);
+    db->Execute(QStringLiteral("DELETE FROM T_PRUE WHERE COD = :C"), {12});
+    transaction.Commit();
+    EXPECT_EQ(count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                         EngineLabel);
+
+} // namespace
