@@ -36,6 +36,13 @@ VNM_EXCEPTION(EInvalidOp, Exception)
 VNM_EXCEPTION(EVariantOverflowError, EVariantError)
 VNM_EXCEPTION(EStringListError, Exception)
 VNM_EXCEPTION(EIniFileException, Exception)
+// Stream errors of the class library.
+VNM_EXCEPTION(EStreamError, Exception)
+VNM_EXCEPTION(EFCreateError, EStreamError)
+VNM_EXCEPTION(EFOpenError, EStreamError)
+VNM_EXCEPTION(EFilerError, EStreamError)
+VNM_EXCEPTION(EReadError, EFilerError)
+VNM_EXCEPTION(EWriteError, EFilerError)
 
 // The rest of the run-time library, as one include.
 #include "DateUtils.h"
