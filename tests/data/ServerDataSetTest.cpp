@@ -1,0 +1,196 @@
+// Client datasets against the real application server over the embedded
+// SQLite database of a temporary suite folder.
+#include "DbConnection.h"
+#include "LocalAppServer.h"
+#include "SClientDataSet.h"
+#include "SDCOMConnection.h"
+#include "SysUtils.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServerDataSet : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        qputenv("VARNEL_HOME", home->path().toUtf8());
+        qputenv("VNM_DEMO_PASSWORD", "clave-de-prueba");
+        RegisterLocalAppServer();
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+
+    void SetUp() override
+    {
+        connection.SetConnected(true);
+        Variant request(QVector<Variant>{Variant(""), Variant("ADMIN"), Variant("clave-de-prueba"), Variant(""),
+                                         Variant(1), Variant("VNmTolva"), Variant("equipo"), Variant("DCOM")});
+        Variant reply, error;
+        const Variant status = connection.AppServer()->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error});
+        ASSERT_NE(status.toInt(), 1) << VarToStr(error).toStdString();
+        db = TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+    }
+
+    // QryNmrcert as the data module declares it.
+    void declareRcert(SClientDataSet& ds)
+    {
+        ds.SetName(QStringLiteral("QryNmrcert"));
+        ds.ProviderName = QStringLiteral("DtsPNmrcert");
+        ds.RemoteServer = &connection;
+        ds.SQL().Add(QStringLiteral("select * from NM_RCERT"));
+        ds.AddField(QStringLiteral("ACT_USUA"), TFieldType::ftString, 8);
+        ds.AddField(QStringLiteral("ACT_HORA"), TFieldType::ftDateTime);
+        ds.AddField(QStringLiteral("ACT_ESTA"), TFieldType::ftString, 1);
+        ds.AddField(QStringLiteral("COD_EMPR"), TFieldType::ftSmallint, 0, QStringLiteral("Empresa"));
+        ds.AddField(QStringLiteral("FIL_PLAN"), TFieldType::ftString, 15, QStringLiteral("Plantilla"));
+    }
+
+    QStringList templatesInDatabase(int company)
+    {
+        QStringList files;
+        const TDataPacket p = db->Query(
+            QStringLiteral("SELECT FIL_PLAN FROM NM_RCERT WHERE COD_EMPR = :C ORDER BY FIL_PLAN"), {Variant(company)});
+        for (const auto& row : p.rows)
+            files << VarToStr(row[0]);
+        return files;
+    }
+
+    void appendTemplate(SClientDataSet& ds, int company, const QString& file)
+    {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("COD_EMPR"))->SetAsInteger(company);
+        ds.FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(file);
+        ds.FieldByName(QStringLiteral("ACT_ESTA"))->SetAsString(QStringLiteral("A"));
+        ds.Post();
+    }
+
+    static QTemporaryDir* home;
+    SDCOMConnection connection;
+    std::unique_ptr<TDbConnection> db;
+};
+
+QTemporaryDir* ServerDataSet::home = nullptr;
+
+TEST_F(ServerDataSet, OpensTheProvidersRowsWithParametersByPosition)
+{
+    SClientDataSet qry;
+    qry.SetName(QStringLiteral("QryBiEmple"));
+    qry.ProviderName = QStringLiteral("DtsPBiEmple");
+    qry.RemoteServer = &connection;
+    for (const char* line : {"SELECT B.COD_EMPL,B.NOM_EMPL,B.APE_EMPL,B.SEX_EMPL", "FROM BI_EMPLE B",
+                             "WHERE B.COD_EMPR =:P_COD_EMPR", "   --  and B.NOM_EMPL like ':NOPARAM%'",
+                             " AND  B.COD_EMPL =:P_COD_EMPL", " AND  B.APE_EMPL <> 'x:y'"})
+        qry.SQL().Add(QString::fromUtf8(line));
+    ASSERT_EQ(qry.Params().Count(), 2);
+    qry.Params()[0]->SetDataType(TFieldType::ftSmallint);
+    qry.Params()[1]->SetDataType(TFieldType::ftFloat);
+    qry.Params()[0]->SetValue(Variant("0001"));
+    qry.Params()[1]->SetValue(Variant(79456123));
+    qry.AddField(QStringLiteral("COD_EMPL"), TFieldType::ftFloat);
+    qry.AddField(QStringLiteral("NOM_EMPL"), TFieldType::ftString, 25);
+    qry.AddField(QStringLiteral("APE_EMPL"), TFieldType::ftString, 40);
+    qry.AddField(QStringLiteral("SEX_EMPL"), TFieldType::ftString, 1);
+    qry.Open();
+    ASSERT_EQ(qry.RecordCount(), 1);
+    EXPECT_EQ(qry.FieldByName(QStringLiteral("APE_EMPL"))->AsString(), QStringLiteral("CASTAÑEDA PULIDO"));
+    EXPECT_DOUBLE_EQ(qry.FieldByName(QStringLiteral("COD_EMPL"))->AsFloat(), 79456123.0);
+
+    qry.Close();
+    qry.Params()[1]->SetAsFloat(1);
+    qry.Open();
+    EXPECT_TRUE(qry.IsEmpty());
+}
+
+TEST_F(ServerDataSet, ARepeatedNameSetOnceBindsEveryOccurrence)
+{
+    SClientDataSet qry;
+    qry.ProviderName = QStringLiteral("DtsPTemporal");
+    qry.RemoteServer = &connection;
+    qry.SetCommandText(QStringLiteral(
+        "SELECT COUNT(*) AS N FROM BI_EMPLE WHERE COD_EMPR = :PCODEMPR AND COD_EMPL IN "
+        "(SELECT COD_EMPL FROM BI_EMPLE WHERE COD_EMPR = :PCODEMPR)"));
+    qry.ParamByName(QStringLiteral("PCODEMPR"))->SetAsSmallInt(1);
+    qry.Open();
+    EXPECT_GT(qry.Fields()[0]->AsInteger(), 10);
+}
+
+TEST_F(ServerDataSet, PostedAndDeletedRecordsReachTheDatabase)
+{
+    SClientDataSet rcert;
+    declareRcert(rcert);
+    rcert.Open();
+    appendTemplate(rcert, 3, QStringLiteral("VRCesadef3.doc"));
+    appendTemplate(rcert, 3, QStringLiteral("VRCesapar3.doc"));
+    EXPECT_EQ(templatesInDatabase(3), (QStringList{"VRCesadef3.doc", "VRCesapar3.doc"}));
+
+    ASSERT_TRUE(rcert.Locate(QStringLiteral("COD_EMPR;FIL_PLAN"),
+                             Variant(QVector<Variant>{Variant(3), Variant("VRCesapar3.doc")}), 0));
+    rcert.Edit();
+    rcert.FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(QStringLiteral("VRCesaret3.doc"));
+    rcert.FieldByName(QStringLiteral("ACT_ESTA"))->SetAsString(QStringLiteral("M"));
+    rcert.Post();
+    EXPECT_EQ(templatesInDatabase(3), (QStringList{"VRCesadef3.doc", "VRCesaret3.doc"}));
+
+    ASSERT_TRUE(rcert.Locate(QStringLiteral("FIL_PLAN"), Variant("vrcesadef3.DOC"), loCaseInsensitive));
+    rcert.Delete();
+    EXPECT_EQ(templatesInDatabase(3), (QStringList{"VRCesaret3.doc"}));
+
+    rcert.Close();
+    rcert.Open();   // what the server holds now
+    EXPECT_TRUE(rcert.Locate(QStringLiteral("FIL_PLAN"), Variant("VRCesaret3.doc"), 0));
+    EXPECT_EQ(rcert.FieldByName(QStringLiteral("ACT_ESTA"))->AsString(), QStringLiteral("M"));
+    EXPECT_FALSE(rcert.Locate(QStringLiteral("FIL_PLAN"), Variant("VRCesadef3.doc"), 0));
+}
+
+TEST_F(ServerDataSet, ARejectedPostRestoresTheRecordAndRaises)
+{
+    SClientDataSet rcert;
+    declareRcert(rcert);
+    rcert.Open();
+    appendTemplate(rcert, 2, QStringLiteral("uno.doc"));
+    appendTemplate(rcert, 2, QStringLiteral("dos.doc"));
+    const int count = rcert.RecordCount();
+
+    // the same key again: the database refuses it
+    EXPECT_THROW(appendTemplate(rcert, 2, QStringLiteral("uno.doc")), EDatabaseError);
+    EXPECT_EQ(rcert.State(), dsBrowse);
+    EXPECT_EQ(rcert.RecordCount(), count);
+
+    ASSERT_TRUE(rcert.Locate(QStringLiteral("FIL_PLAN"), Variant("dos.doc"), 0));
+    rcert.Edit();
+    rcert.FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(QStringLiteral("uno.doc"));
+    EXPECT_THROW(rcert.Post(), EDatabaseError);
+    EXPECT_EQ(rcert.State(), dsBrowse);
+    EXPECT_EQ(rcert.FieldByName(QStringLiteral("FIL_PLAN"))->AsString(), QStringLiteral("dos.doc"));
+    EXPECT_EQ(templatesInDatabase(2), (QStringList{"dos.doc", "uno.doc"}));
+}
+
+TEST_F(ServerDataSet, ServerFailuresLeaveTheDatasetClosed)
+{
+    SClientDataSet qry;
+    qry.SetName(QStringLiteral("QryX"));
+    qry.RemoteServer = &connection;
+    qry.SetCommandText(QStringLiteral("SELECT * FROM NO_EXISTE"));
+    qry.ProviderName = QStringLiteral("DtsPX");
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+    EXPECT_FALSE(qry.Active());
+    qry.ProviderName = QStringLiteral("OtroProveedor");
+    qry.SetCommandText(QStringLiteral("SELECT * FROM GN_EMPRE"));
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+    EXPECT_FALSE(qry.Active());
+
+    SDCOMConnection notConnected;
+    qry.ProviderName = QStringLiteral("DtsPX");
+    qry.RemoteServer = &notConnected;
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+    qry.RemoteServer = nullptr;
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+}
+
+} // namespace
