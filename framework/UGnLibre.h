@@ -1,0 +1,77 @@
+#pragma once
+// General library data module: the calendar, number and text routines shared
+// by every module of the suite, called on the single instance DtmGnLibre.
+#include "Variant.h"
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class SClientDataSet;
+class SQuery;
+
+enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
+
+using TArrayVar = std::array<Variant, 2>;   // [0] lower bound, [1] upper bound
+using TArrayPalabras = QStringList;
+
+class TDtmGnLibre : public QObject {
+    Q_OBJECT
+public:
+    explicit TDtmGnLibre(QObject* AOwner = nullptr);
+
+    // Commercial calendar and dates
+    bool EsBisiesto(uint16_t Year) const;
+    void ValidarLimFecCalComInic(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay) const;
+    void ValidarLimFecCalCom(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay) const;
+    int16_t DiasEntre(TDateTime pDTFechaIni, TDateTime pDTFechaFin, const QString& pStTipoDeCalentario) const;
+    int16_t DiasEntreConsol(TDateTime pDTFechaIni, TDateTime pDTFechaFin, const QString& pStTipoDeCalentario) const;
+    TDateTime EncodeDateC(int16_t pSmAno, int16_t pSmMes, int16_t pSmDia) const;
+    TDateTime SumaAFecha(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDFecha, bool pBoAjusteUnDia) const;
+    TDateTime SumaAFechaComerc(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDFecha, bool pBoAjusteUnDia,
+                               QChar pChTipoCalen) const;
+    TDateTime PrimerDiaDelMes(TDateTime pDTFecha) const;
+    TDateTime UltimoDiaDelMes(TDateTime pDTFecha) const;
+    TDateTime EneroPrimero(TDateTime pDTFecha) const;
+    TDateTime DiciembreUltimo(TDateTime pDTFecha) const;
+    uint16_t Year(TDateTime pTDFecha) const;
+    uint16_t Month(TDateTime pTDFecha) const;
+    uint16_t Day(TDateTime pTDFecha) const;
+    QString NombreMes(int16_t pSmMes, QChar pChTipo) const;
+    QString FormatearFecha(TDateTime pTDFecha, const QString& pStFormato) const;
+    QString FechaServidor(TDateTime pDTFecha) const;
+
+    // Stopwatches 1 to 5
+    TDateTime Cronometro(uint8_t pByCronometro, QChar pChAccion);
+    void IniciarCronometro(uint8_t pByCronometro);
+    TDateTime GetTiempoCronometro(uint8_t pByCronometro);
+
+    TDateTime SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDTiempo) const;
+    QString TimeEllapsed(TDateTime pDtHorInic, TDateTime pDtHorFina) const;
+
+    // Rounding, numbers and texts
+    long double RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez) const;
+    long double RedondearValor(long double pNumeroARedondear, int32_t pNumeroDeRedondeo,
+                               TTipoRedondeo pTipoRedondeo) const;
+    long double RedondearVenez(long double pExNumero) const;
+    long double FormatearFloat(const QString& pStFormato, long double pExNumero) const;
+    QString FStFormatearFlotante(long double PExValFlot) const;
+    QString FormatFloatDef(const QString& Format, const Variant& Value, long double Default) const;
+    QString FormatearNumero(long double pExNumero, const QString& pStSeparador, int16_t pSmDecimales) const;
+    bool EsFecha(const Variant& pVrFecha) const;
+    bool EsNumero(const Variant& pVrNumero) const;
+    TArrayVar IntersecRangNum(const Variant& pVrRango1Izq, const Variant& pVrRango1Der,
+                              const Variant& pVrRango2Izq, const Variant& pVrRango2Der) const;
+    QString CorregirLongitud(int16_t pSmLongitud, const QString& pStCadena, QChar pChTruncamiento,
+                             QChar pChRelleno, QChar pChJustificacion) const;
+    TArrayPalabras SepararPalabras(const QString& pStFrase) const;
+
+private:
+    static constexpr int CantidadCronometros = 5;
+    std::array<TDateTime, CantidadCronometros> gDtCronometros{};
+};
+
+extern TDtmGnLibre* DtmGnLibre;
