@@ -84,6 +84,10 @@ Variant::Variant() = default;
 Variant::Variant(bool v) : m_type(VarType::Boolean) { m_num.b = v; }
 Variant::Variant(int v) : m_type(VarType::Integer) { m_num.i = v; }
 Variant::Variant(qint64 v) : m_type(VarType::Int64) { m_num.i = v; }
+Variant::Variant(long v) : m_type(VarType::Int64) { m_num.i = v; }
+Variant::Variant(unsigned v) : m_type(VarType::LongWord) { m_num.u = v; }
+Variant::Variant(unsigned long v) : m_type(VarType::UInt64) { m_num.u = v; }
+Variant::Variant(unsigned long long v) : m_type(VarType::UInt64) { m_num.u = v; }
 Variant::Variant(double v) : m_type(VarType::Double) { m_num.d = v; }
 Variant::Variant(const QString& v) : m_type(VarType::String), m_str(v) {}
 Variant::Variant(const char* v) : m_type(VarType::String), m_str(QString::fromUtf8(v)) {}
@@ -125,7 +129,7 @@ Variant Variant::Currency(long double value)
 {
     Variant v;
     v.m_type = VarType::Currency;
-    v.m_num.i = qint64(std::llround(value * CurrencyScale));
+    v.m_num.i = qint64(std::nearbyint(value * CurrencyScale));  // ties to even, as the processor stores it
     return v;
 }
 

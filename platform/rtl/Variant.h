@@ -20,6 +20,10 @@ public:
     Variant(bool v);                            // Boolean
     Variant(int v);                             // Integer (32-bit)
     Variant(qint64 v);                          // Int64
+    Variant(long v);                            // Int64 (sizes and counts)
+    Variant(unsigned v);                        // LongWord
+    Variant(unsigned long v);                   // UInt64
+    Variant(unsigned long long v);              // UInt64
     Variant(double v);                          // Double
     Variant(const QString& v);                  // String
     Variant(const char* v);                     // String (UTF-8)

@@ -173,6 +173,10 @@ TEST(Variant, Kinds)
     EXPECT_TRUE(VarIsEmpty(Variant()));
     EXPECT_TRUE(VarIsNull(Variant::Null()));
     EXPECT_EQ(Variant::SmallInt(5).type(), VarType::SmallInt);
+    EXPECT_EQ(Variant(QStringList{"a"}.size()).type(), VarType::Int64);
+    EXPECT_EQ(Variant(5u).type(), VarType::LongWord);
+    EXPECT_EQ(Variant(quint64(5)).type(), VarType::UInt64);
+    EXPECT_EQ(Variant(1.5f).type(), VarType::Double);
 }
 
 }  // namespace
