@@ -14,7 +14,9 @@
 -- Flags: ACT_ESTA A added, M modified. NM_CONTR.IND_ACTI A active, I inactive,
 -- R retired. NM_CESAN.TIP_CESA D definitive, F year-end partial, P partial.
 -- NM_CESAN.TIP_REGI O public fund, C private fund, R retroactive regime.
--- NM_BASES.PRO_CESO C severance process. Severance concept code 1560.
+-- NM_CESAN.COD_MCES and NM_CESPA.COD_MCES (reason) R retirement, A year-end,
+-- V housing, E education. NM_BASES.PRO_CESO C severance process. Severance
+-- concept code 1560.
 --
 -- Server tables
 --
