@@ -20,7 +20,8 @@ void requireArgs(const QString& method, const QVector<Variant*>& args, int count
 
 bool isDataProvider(const QString& provider)
 {
-    static const QRegularExpression name(QStringLiteral("^DtsP[A-Za-z0-9_]+$"));
+    static const QRegularExpression name(QStringLiteral("^DtsP[A-Za-z0-9_]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     return name.match(provider).hasMatch();
 }
 
@@ -208,7 +209,7 @@ int TVNmTolvaDmr::DiviPol(Variant& codes, Variant& names, Variant& errorText)
         "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND cod_dpto = :P2 AND cod_mpio = 0",
         "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND cod_dpto = :P2 AND cod_mpio = :P3 AND cod_loca = 0",
         "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND cod_dpto = :P2 AND cod_mpio = :P3 AND cod_loca = :P4"};
-    static const char* const levels[] = {"país", "departamento", "municipio", "localidad"};
+    static const char* const levels[] = {"el país", "el departamento", "el municipio", "la localidad"};
     try {
         requireLogin();
         const QVector<Variant> input = codes.isArray() ? codes.items() : QVector<Variant>{codes};
@@ -225,7 +226,7 @@ int TVNmTolvaDmr::DiviPol(Variant& codes, Variant& names, Variant& errorText)
             }
             TDataPacket p = m_db->Query(QString::fromLatin1(statements[level]), keys.mid(0, level + 1));
             if (p.rows.isEmpty())
-                throw EDatabaseError(QStringLiteral("No existe el %1 con código %2")
+                throw EDatabaseError(QStringLiteral("No existe %1 con código %2")
                                          .arg(QString::fromUtf8(levels[level]))
                                          .arg(keys[level].toInt()));
             result << VarToStr(p.rows[0][0]);
