@@ -11,21 +11,6 @@ void CheckRange(long double value)
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
 }
 
-template <typename T>
-T RepeatedPower(T base, int exponent)
-{
-    // Squaring, then the reciprocal for a negative exponent.
-    unsigned n = exponent < 0 ? 0u - unsigned(exponent) : unsigned(exponent);
-    T result = 1;
-    T factor = base;
-    while (n) {
-        if (n & 1u)
-            result *= factor;
-        factor *= factor;
-        n >>= 1;
-    }
-    return exponent < 0 ? T(1) / result : result;
-}
 
 }  // namespace
 
@@ -55,7 +40,17 @@ long double Frac(long double value)
 
 long double IntPower(long double base, int exponent)
 {
-    return RepeatedPower<long double>(base, exponent);
+    // Squaring, then the reciprocal for a negative exponent.
+    unsigned n = exponent < 0 ? 0u - unsigned(exponent) : unsigned(exponent);
+    long double result = 1;
+    long double factor = base;
+    while (n) {
+        if (n & 1u)
+            result *= factor;
+        factor *= factor;
+        n >>= 1;
+    }
+    return exponent < 0 ? 1 / result : result;
 }
 
 long double Power(long double base, long double exponent)
@@ -73,7 +68,8 @@ long double Power(long double base, long double exponent)
 
 float IntPowerSingle(float base, int exponent)
 {
-    return RepeatedPower<float>(base, exponent);
+    // Worked out in extended precision and kept as a single, as the processor does.
+    return float(IntPower(base, exponent));
 }
 
 float PowerSingle(float base, float exponent)

@@ -70,11 +70,10 @@ TEST(DateUtils, InvalidDatesRaiseConvertError)
 TEST(DateUtils, TimeOfDayEncodesAndDecodes)
 {
     const struct { uint16_t h, m, s, ms; double value; } cases[] = {
-        {0, 0, 0, 0, 0.0}, {12, 0, 0, 0, 0.5}, {6, 0, 0, 0, 0.25}, {18, 0, 0, 0, 0.75}, {23, 59, 59, 999, -1}};
+        {0, 0, 0, 0, 0.0}, {12, 0, 0, 0, 0.5}, {6, 0, 0, 0, 0.25}, {18, 0, 0, 0, 0.75}, {23, 59, 59, 999, 86399999.0 / 86400000}};
     for (const auto& c : cases) {
         const TDateTime t = EncodeTime(c.h, c.m, c.s, c.ms);
-        if (c.value >= 0)
-            EXPECT_DOUBLE_EQ(t, c.value);
+        EXPECT_DOUBLE_EQ(t, c.value);
         uint16_t h, m, s, ms;
         DecodeTime(t, h, m, s, ms);
         EXPECT_EQ(h, c.h);

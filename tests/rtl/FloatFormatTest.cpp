@@ -79,6 +79,12 @@ TEST(FloatFormat, FormatFloatPatterns)
         {"0.0E+00", 0.00012L, "1,2E-04"},
         {"", 1.5L, "1,5"},
         {"\"N.\" 0", 7, "N. 7"},
+        {"000-00", 12345, "123-45"},
+        {"000-00", 1234567, "12345-67"},
+        {"#,##0", -1234567.5L, "-1.234.568"},
+        {"0.00", 1e17L, "100000000000000000,00"},
+        {"0.00", 0.005L, "0,01"},
+        {"#,##0.##", 1234.5L, "1.234,5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.text))
@@ -106,8 +112,7 @@ TEST(FloatFormat, StrToFloatUsesTheDecimalSeparator)
     for (const auto& c : cases) {
         long double v = -99;
         EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok)
-            EXPECT_DOUBLE_EQ(double(v), double(c.value)) << c.text;
+        EXPECT_DOUBLE_EQ(double(v), c.ok ? double(c.value) : -99) << c.text;  // untouched on failure
     }
     try {
         StrToFloat(QStringLiteral("1.5"));

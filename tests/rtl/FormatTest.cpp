@@ -56,8 +56,7 @@ TEST(Format, IntegerText)
     for (const auto& c : cases) {
         qint64 v = -1;
         EXPECT_EQ(TryStrToInt64(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok)
-            EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -1) << c.text;  // untouched on failure
     }
     int i;
     EXPECT_FALSE(TryStrToInt(QStringLiteral("2147483648"), i));
