@@ -62,6 +62,13 @@ void TDataSet::checkActive() const
         DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
+void TDataSet::checkModify() const
+{
+    checkActive();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
 // ---- fields -------------------------------------------------------------
 
 TField* TDataSet::addPersistent(std::unique_ptr<TField> field)
@@ -556,7 +563,7 @@ void TDataSet::discardBuffer()
 
 void TDataSet::Edit()
 {
-    checkActive();
+    checkModify();
     if (m_state == dsEdit || m_state == dsInsert)
         return;
     if (m_view.isEmpty()) {
@@ -572,7 +579,7 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    checkActive();
+    checkModify();
     CheckBrowseMode();
     fire(BeforeInsert);
     m_insertAt = m_view.isEmpty() ? int(m_records.size()) : m_view[m_cur];
@@ -680,6 +687,7 @@ void TDataSet::Delete()
     }
     if (m_state == dsEdit)
         Cancel();
+    checkModify();
     if (m_view.isEmpty())
         DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     fire(BeforeDelete);

@@ -145,6 +145,8 @@ protected:
     // keeps the record as it was before the change.
     virtual void ApplyRecord(int rowState, const QVector<Variant>& oldValues,
                              const QVector<Variant>& newValues);
+    // False for datasets whose records cannot be changed.
+    virtual bool CanModify() const { return true; }
 
     void loadPacket(const TDataPacket& packet);
     TDataPacket currentPacket() const;   // columns and rows, without row states
@@ -163,6 +165,7 @@ private:
     void bindFields();
     void removeDynamicFields();
     void checkActive() const;
+    void checkModify() const;
     Record* activeRecord() const;
     void ensureCalculated(Record& record) const;
     Variant lookupValue(const TField* field) const;
