@@ -41,7 +41,10 @@ void CivilFromDays(qint64 days, int& y, int& m, int& d)
 // Splits a value into whole days since year 1 and milliseconds of the day.
 void ToTimeStamp(TDateTime value, qint64& days, qint64& msecs)
 {
-    const qint64 total = qint64(std::nearbyint(value * double(MSecsPerDay)));
+    const double scaled = std::nearbyint(value * double(MSecsPerDay));
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    const qint64 total = qint64(scaled);
     days = total / MSecsPerDay + DateDelta;
     msecs = std::llabs(total) % MSecsPerDay;
 }
@@ -97,7 +100,7 @@ uint16_t DayOfWeek(TDateTime date)
     qint64 days, msecs;
     ToTimeStamp(date, days, msecs);
     // 1 January of year 1 was a Monday.
-    return uint16_t((days + 1) % 7 + 1);
+    return uint16_t(((days + 1) % 7 + 7) % 7 + 1);
 }
 
 bool TryEncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec, TDateTime& time)

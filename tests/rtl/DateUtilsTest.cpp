@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 #include <QDate>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +135,15 @@ TEST(DateUtils, DayOfWeekStartsOnSunday)
     EXPECT_EQ(DayOfWeek(EncodeDate(2013, 3, 5)), 3);    // a Tuesday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 27)), 1);  // a Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);       // a Monday
+    EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1) - 1), 1);   // the Sunday before year 1
+}
+
+TEST(DateUtils, ValuesBeyondAnyDateRaise)
+{
+    uint16_t y, m, d;
+    EXPECT_THROW(DecodeDate(std::nan(""), y, m, d), EInvalidOp);
+    EXPECT_THROW(DecodeDate(1e300, y, m, d), EInvalidOp);
+    EXPECT_THROW(FormatDateTime(QStringLiteral("dd"), std::numeric_limits<double>::infinity()), EInvalidOp);
 }
 
 TEST(DateUtils, NowHasTodaysDateAndATime)
