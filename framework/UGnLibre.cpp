@@ -5,6 +5,8 @@
 #include "FormatSettings.h"
 #include "IniFiles.h"
 #include "Math.h"
+#include "SClientDataSet.h"
+#include "SQuery.h"
 #include "StrUtils.h"
 #include "SuitePaths.h"
 #include "SysUtils.h"
@@ -460,4 +462,36 @@ TArrayPalabras TDtmGnLibre::SepararPalabras(const QString& pStFrase) const
     if (!Trim(lStPalabra).isEmpty())
         lArPalabras.append(lStPalabra);
     return lArPalabras;
+}
+
+// ---------------------------------------------------------------- SQL texts
+
+QString TDtmGnLibre::SentenciaWhere(SClientDataSet* pQry) const
+{
+    const QString lStSentencia = pQry->CommandText();
+    // ASCII upper case keeps every position of the text as it is.
+    const QString lStMayusculas = UpperCase(lStSentencia);
+    const int lInInicio = Pos(QStringLiteral("WHERE"), lStMayusculas);
+    if (lInInicio == 0)
+        return QString();
+    int lInFin = Length(lStSentencia) + 1;
+    if (const int lInGrupo = Pos(QStringLiteral("GROUP BY"), lStMayusculas))
+        lInFin = lInGrupo - 1;
+    if (const int lInOrden = Pos(QStringLiteral("ORDER BY"), lStMayusculas))
+        lInFin = lInOrden - 1;
+    return Copy(lStSentencia, lInInicio, lInFin - lInInicio);
+}
+
+void TDtmGnLibre::VerOrden(SQuery* pQuery, const QString& pStFiltro) const
+{
+    pQuery->Close();
+    const QString lStSql = pQuery->SQL().Text();
+    if (const int lInOrden = Pos(QStringLiteral("ORDER BY"), UpperCase(lStSql))) {
+        pQuery->SQL().Clear();
+        pQuery->SQL().Add(Copy(lStSql, 1, lInOrden - 1));
+    }
+    // The order list is composed by the calling code, never typed by a user.
+    if (!Trim(pStFiltro).isEmpty())
+        pQuery->SQL().Add(QStringLiteral(" ORDER BY ") + pStFiltro);
+    pQuery->Open();
 }

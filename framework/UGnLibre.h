@@ -69,6 +69,10 @@ public:
                              QChar pChRelleno, QChar pChJustificacion) const;
     TArrayPalabras SepararPalabras(const QString& pStFrase) const;
 
+    // SQL texts of datasets
+    QString SentenciaWhere(SClientDataSet* pQry) const;
+    void VerOrden(SQuery* pQuery, const QString& pStFiltro) const;
+
 private:
     static constexpr int CantidadCronometros = 5;
     std::array<TDateTime, CantidadCronometros> gDtCronometros{};
