@@ -1,0 +1,77 @@
+#include "DataSetModel.h"
+#include "SClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPacketField column(const char* name, TFieldType type, int size = 0)
+{
+    TPacketField f;
+    f.name = QString::fromUtf8(name);
+    f.type = type;
+    f.size = size;
+    return f;
+}
+
+void loadSelection(SClientDataSet& ds)
+{
+    TDataPacket p;
+    p.fields = {column("COD_EMPL", TFieldType::ftFloat), column("NRO_CONT", TFieldType::ftString, 12),
+                column("VAL_PCES", TFieldType::ftFloat)};
+    p.rows << QVector<Variant>{Variant(51789234.0), Variant("C-1"), Variant(1500000.5)}
+           << QVector<Variant>{Variant(79456123.0), Variant("C-2"), Variant::Null()};
+    ds.SetXMLData(QString::fromUtf8(p.toXml()));
+}
+
+TEST(DataSetModel, ShowsVisibleFieldsWithTheirLabels)
+{
+    SClientDataSet ds;
+    ds.AddField(QStringLiteral("COD_EMPL"), TFieldType::ftFloat, 0, QStringLiteral("Identificación"));
+    ds.AddField(QStringLiteral("NRO_CONT"), TFieldType::ftString, 12, QStringLiteral("Contrato"))->SetVisible(false);
+    ds.AddField(QStringLiteral("VAL_PCES"), TFieldType::ftFloat, 0, QStringLiteral("Valor Pagado por Cesantía"));
+    TField* name = ds.AddCalcField(QStringLiteral("DtfNomEmpl"), TFieldType::ftString, 40, QStringLiteral("Nombre"));
+    ds.OnCalcFields = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("DtfNomEmpl"))->SetAsString(d->FieldByName(QStringLiteral("NRO_CONT"))->AsString());
+    };
+    TDataSetModel model;
+    model.setDataSet(&ds);
+    EXPECT_EQ(model.rowCount(), 0);   // closed
+
+    loadSelection(ds);
+    ASSERT_EQ(model.columnCount(), 3);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Identificación"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    EXPECT_EQ(model.fieldAt(2), name);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1500000,5"));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QString());
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("C-2"));   // computed for that row
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(DataSetModel, CurrentRowFollowsTheDatasetAndTheSelection)
+{
+    SClientDataSet ds;
+    loadSelection(ds);
+    TDataSetModel model;
+    model.setDataSet(&ds);
+    QVector<int> current;
+    QObject::connect(&model, &TDataSetModel::currentRowChanged, [&](int row) { current << row; });
+    ds.Next();
+    EXPECT_EQ(current, QVector<int>{1});
+    model.setCurrentRow(0);
+    EXPECT_EQ(ds.RecNo(), 1);
+    model.setCurrentRow(5);
+    EXPECT_EQ(ds.RecNo(), 1);
+
+    ds.Append();
+    ds.FieldByName(QStringLiteral("NRO_CONT"))->SetAsString(QStringLiteral("C-3"));
+    ds.Post();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("C-3"));
+}
+
+} // namespace
