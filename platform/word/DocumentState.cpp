@@ -1,0 +1,380 @@
+#include "DocumentState.h"
+
+#include "DocumentCommands.h"
+#include "MergeBody.h"
+#include "SuitePaths.h"
+#include "WordError.h"
+#include "WordXml.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kOfficeDocumentRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr const char* kSettingsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
+constexpr const char* kSettingsType = "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
+constexpr const char* kDocumentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+constexpr const char* kTemplateType = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+constexpr int kDefaultTextWidth = 8838;  // Letter paper with 3 cm margins, Word's Spanish default
+
+// Settings children that the schema puts after w:docVars.
+const char* const kAfterDocVars[] = {
+    "w:rsids", "m:mathPr", "w:attachedSchema", "w:themeFontLang", "w:clrSchemeMapping",
+    "w:doNotIncludeSubdocsInStats", "w:doNotAutoCompressPictures", "w:forceUpgrade", "w:captions",
+    "w:readModeInkLockDown", "w:smartTagType", "sl:schemaLibrary", "w:shapeDefaults",
+    "w:doNotEmbedSmartTags", "w:decimalSymbol", "w:listSeparator"};
+
+bool ComesAfterDocVars(const char* name)
+{
+    if (std::strncmp(name, "w:", 2) != 0 && std::strncmp(name, "m:", 2) != 0 && std::strncmp(name, "sl:", 3) != 0)
+        return true;  // extension elements close the block
+    return std::any_of(std::begin(kAfterDocVars), std::end(kAfterDocVars),
+                       [name](const char* n) { return std::strcmp(n, name) == 0; });
+}
+
+std::string RelsPartOf(const std::string& part)
+{
+    const size_t slash = part.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+std::string FolderOf(const std::string& part)
+{
+    const size_t slash = part.find_last_of('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+const char* const kBlankTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "</Types>";
+const char* const kBlankRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+    "</Relationships>";
+const char* const kBlankDocument =
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:body><w:p/><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+    "<w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+    "</w:sectPr></w:body></w:document>";
+
+QString UntitledPath(const QString& name)
+{
+    const QString folder = PersonalDocumentsFolder();
+    QDir().mkpath(folder);
+    QString path = folder + QLatin1Char('/') + name + QStringLiteral(".docx");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + QLatin1Char('/') + name + QStringLiteral(" (%1).docx").arg(n);
+    return path;
+}
+
+}  // namespace
+
+QString CollectionMemberMissing()
+{
+    return QStringLiteral("El miembro solicitado de la colección no existe.");
+}
+
+// ---- TableState
+
+void TableState::IndexRow(pugi::xml_node tr)
+{
+    std::vector<pugi::xml_node> cells;
+    for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+        cells.push_back(tc);
+    rows.push_back(std::move(cells));
+}
+
+pugi::xml_node TableState::Cell(int row, int column) const
+{
+    if (row < 1 || row > int(rows.size()) || column < 1 || column > int(rows[size_t(row - 1)].size()))
+        throw EOleException(CollectionMemberMissing());
+    return rows[size_t(row - 1)][size_t(column - 1)];
+}
+
+int TableState::ColumnCount() const
+{
+    int n = 0;
+    for (pugi::xml_node g = tbl.child("w:tblGrid").child("w:gridCol"); g; g = g.next_sibling("w:gridCol"))
+        ++n;
+    return n;
+}
+
+// ---- DocumentState
+
+std::shared_ptr<DocumentState> DocumentState::Load(const QString& path)
+{
+    auto doc = std::make_shared<DocumentState>();
+    if (!doc->package.Read(path))
+        return nullptr;
+    doc->mainPart = doc->package.RelationshipTarget("_rels/.rels", kOfficeDocumentRel, "");
+    if (doc->mainPart.empty() || !doc->package.Has(doc->mainPart))
+        return nullptr;
+    if (!wordxml::ParseXml(doc->package.Part(doc->mainPart), doc->xml))
+        return nullptr;
+    doc->body = doc->xml.child("w:document").child("w:body");
+    if (!doc->body)
+        return nullptr;
+    const std::string settingsPart = doc->package.RelationshipTarget(RelsPartOf(doc->mainPart), kSettingsRel, FolderOf(doc->mainPart));
+    pugi::xml_document settings;
+    if (!settingsPart.empty() && wordxml::ParseXml(doc->package.Part(settingsPart), settings)) {
+        for (pugi::xml_node v : settings.child("w:settings").child("w:docVars").children("w:docVar"))
+            doc->variables.emplace_back(QString::fromUtf8(v.attribute("w:name").value()),
+                                        QString::fromUtf8(v.attribute("w:val").value()));
+    }
+    for (pugi::xpath_node n : doc->body.select_nodes(".//wp:docPr"))
+        doc->nextDrawingId = std::max(doc->nextDrawingId, n.node().attribute("id").as_int() + 1);
+    doc->ReindexTables();
+    return doc;
+}
+
+std::shared_ptr<DocumentState> DocumentState::Blank()
+{
+    auto doc = std::make_shared<DocumentState>();
+    doc->package.SetPart("[Content_Types].xml", kBlankTypes);
+    doc->package.SetPart("_rels/.rels", kBlankRels);
+    doc->mainPart = "word/document.xml";
+    doc->xml.load_string(kBlankDocument);
+    doc->body = doc->xml.child("w:document").child("w:body");
+    return doc;
+}
+
+QString DocumentState::SavePathFor(const QString& name)
+{
+    QString path = name;
+    if (!QDir::isAbsolutePath(path)) {
+        // A bare name: separators in it (from people's names, say) must not lead elsewhere.
+        for (QChar& ch : path)
+            if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20)
+                ch = QLatin1Char('_');
+        path = PersonalDocumentsFolder() + QLatin1Char('/') + path;
+    }
+    if (!path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) && !path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
+        path += QStringLiteral(".docx");
+    return path;
+}
+
+void DocumentState::CheckOpen() const
+{
+    if (closed)
+        throw EOleException(QStringLiteral("El objeto se ha eliminado: el documento %1 está cerrado.").arg(name));
+}
+
+void DocumentState::CheckEditable() const
+{
+    CheckOpen();
+    if (merged)
+        throw EOleException(QStringLiteral("El documento %1 es el resultado de una combinación y no se puede modificar.").arg(name));
+}
+
+pugi::xml_node DocumentState::LastParagraph()
+{
+    pugi::xml_node last = body.last_child();
+    if (last && std::strcmp(last.name(), "w:sectPr") == 0)
+        last = last.previous_sibling();
+    if (last && std::strcmp(last.name(), "w:p") == 0)
+        return last;
+    // A document always ends with a paragraph.
+    pugi::xml_node sect = body.child("w:sectPr");
+    return sect ? body.insert_child_before("w:p", sect) : body.append_child("w:p");
+}
+
+pugi::xml_node DocumentState::InsertionParagraph()
+{
+    if (wholeStorySelected)
+        ReplaceWholeStory();
+    return LastParagraph();
+}
+
+pugi::xml_node DocumentState::SectionProps() const
+{
+    return body.child("w:sectPr");
+}
+
+int DocumentState::TextWidthTwips() const
+{
+    pugi::xml_node sect = SectionProps();
+    const int page = sect.child("w:pgSz").attribute("w:w").as_int();
+    const int left = sect.child("w:pgMar").attribute("w:left").as_int();
+    const int right = sect.child("w:pgMar").attribute("w:right").as_int();
+    const int width = page - left - right;
+    return page > 0 && width > 720 ? width : kDefaultTextWidth;
+}
+
+void DocumentState::ReplaceWholeStory()
+{
+    pugi::xml_node keep = LastParagraph();
+    for (pugi::xml_node c = body.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c != keep && std::strcmp(c.name(), "w:sectPr") != 0)
+            body.remove_child(c);
+        c = next;
+    }
+    wordxml::ClearParagraph(keep);
+    tables.clear();
+    wholeStorySelected = false;
+}
+
+void DocumentState::ReindexTables()
+{
+    tables.clear();
+    for (pugi::xml_node t = body.child("w:tbl"); t; t = t.next_sibling("w:tbl")) {
+        auto state = std::make_shared<TableState>();
+        state->tbl = t;
+        for (pugi::xml_node tr = t.child("w:tr"); tr; tr = tr.next_sibling("w:tr"))
+            state->IndexRow(tr);
+        tables.push_back(state);
+    }
+}
+
+std::shared_ptr<TableState> DocumentState::TableOf(pugi::xml_node tbl) const
+{
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        if ((*it)->tbl == tbl)
+            return *it;
+    return nullptr;
+}
+
+void DocumentState::AddRelationshipNamespace()
+{
+    pugi::xml_node root = xml.child("w:document");
+    if (!root.attribute("xmlns:r"))
+        root.append_attribute("xmlns:r") = wordxml::kRelNs;
+    if (!root.attribute("xmlns:wp"))
+        root.append_attribute("xmlns:wp") = wordxml::kDrawingNs;
+}
+
+std::string DocumentState::MainRelsPart() const
+{
+    return RelsPartOf(mainPart);
+}
+
+std::vector<std::string> DocumentState::HeaderFooterParts() const
+{
+    const std::string base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::vector<std::string> parts = package.RelationshipTargets(MainRelsPart(), base + "header", FolderOf(mainPart));
+    for (const std::string& f : package.RelationshipTargets(MainRelsPart(), base + "footer", FolderOf(mainPart)))
+        parts.push_back(f);
+    return parts;
+}
+
+QByteArray DocumentState::SettingsXml(const std::string& settingsPart) const
+{
+    pugi::xml_document settings;
+    if (settingsPart.empty() || !wordxml::ParseXml(package.Part(settingsPart), settings) || !settings.child("w:settings")) {
+        settings.reset();
+        settings.append_child("w:settings").append_attribute("xmlns:w") = wordxml::kMainNs;
+    }
+    pugi::xml_node root = settings.child("w:settings");
+    root.remove_child("w:docVars");
+    if (!variables.empty()) {
+        pugi::xml_node before;
+        for (pugi::xml_node c = root.first_child(); c && !before; c = c.next_sibling())
+            if (ComesAfterDocVars(c.name()))
+                before = c;
+        pugi::xml_node vars = before ? root.insert_child_before("w:docVars", before) : root.append_child("w:docVars");
+        for (const auto& [n, v] : variables) {
+            pugi::xml_node var = vars.append_child("w:docVar");
+            var.append_attribute("w:name") = wordxml::Utf8(n).c_str();
+            var.append_attribute("w:val") = wordxml::Utf8(v).c_str();
+        }
+    }
+    return wordxml::SaveXml(settings);
+}
+
+void DocumentState::WriteTo(const QString& path) const
+{
+    DocxPackage out = package;
+    const std::string rels = RelsPartOf(mainPart);
+    std::string settingsPart = package.RelationshipTarget(rels, kSettingsRel, FolderOf(mainPart));
+    if (settingsPart.empty()) {
+        settingsPart = out.FreeName(FolderOf(mainPart) + "settings", ".xml");
+        out.AddRelationship(rels, kSettingsRel, settingsPart.substr(FolderOf(mainPart).size()));
+        out.SetOverride(settingsPart, kSettingsType);
+    }
+    out.SetPart(settingsPart, SettingsXml(settingsPart));
+    // A document made from a template is a document, not a template.
+    if (out.ContentTypeOf(mainPart) == kTemplateType)
+        out.SetOverride(mainPart, kDocumentType);
+    if (merged) {
+        const DocxPackage::StreamedPart stream = merged->Stream(mainPart);
+        out.Write(path, &stream);
+        return;
+    }
+    out.SetPart(mainPart, wordxml::SaveXml(xml));
+    out.Write(path);
+}
+
+// ---- AppState
+
+void AppState::CheckRunning() const
+{
+    if (quit)
+        throw EOleException(QStringLiteral("El servidor de automatización de documentos ya se cerró."));
+}
+
+std::shared_ptr<DocumentState> AppState::Attach(std::shared_ptr<DocumentState> doc)
+{
+    documents.push_back(doc);
+    active = doc;
+    return doc;
+}
+
+void AppState::Detach(const DocumentState* doc)
+{
+    documents.erase(std::remove_if(documents.begin(), documents.end(),
+                                   [doc](const auto& d) { return d.get() == doc; }),
+                    documents.end());
+    if (active.expired() || active.lock().get() == doc)
+        active = documents.empty() ? std::weak_ptr<DocumentState>() : documents.back();
+}
+
+void AppState::QueueShow(const std::shared_ptr<AppState>& app)
+{
+    if (app->showQueued)
+        return;
+    QCoreApplication* qapp = QCoreApplication::instance();
+    if (!qapp) {
+        app->ShowOpenDocuments();
+        return;
+    }
+    app->showQueued = true;
+    std::weak_ptr<AppState> weak = app;
+    QMetaObject::invokeMethod(qapp, [weak] {
+        if (auto a = weak.lock()) {
+            a->showQueued = false;
+            if (a->visible && !a->quit)
+                a->ShowOpenDocuments();
+        }
+    }, Qt::QueuedConnection);
+}
+
+void AppState::ShowOpenDocuments()
+{
+    for (const auto& doc : std::vector<std::shared_ptr<DocumentState>>(documents)) {
+        if (doc->closed || doc->shown)
+            continue;
+        doc->shown = true;
+        // Shown from the event loop: nobody is left to catch, so say it in the log.
+        try {
+            const QString path = doc->fullName.isEmpty() ? UntitledPath(doc->name) : doc->fullName;
+            doc->WriteTo(path);
+            OpenDocumentForUser(path);
+        } catch (const Exception& e) {
+            qWarning().noquote() << e.Message();
+        }
+    }
+}

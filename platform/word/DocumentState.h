@@ -1,0 +1,96 @@
+#pragma once
+// What lies behind the automation handles: one application with its open
+// documents, and per document its package, its body as a tree with direct
+// access to the last paragraph, its variables and an index of its tables.
+#include "DocxPackage.h"
+
+#include <QString>
+#include <pugixml.hpp>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct AppState;
+class MergeBody;
+
+// A body-level table with its cells indexed, so that writing a cell or adding
+// a row never walks the table.
+struct TableState {
+    pugi::xml_node tbl;
+    std::vector<std::vector<pugi::xml_node>> rows;  // w:tc nodes
+
+    void IndexRow(pugi::xml_node tr);
+    pugi::xml_node Cell(int row, int column) const;  // 1-based; raises when absent
+    int ColumnCount() const;
+};
+
+struct DocumentState {
+    std::weak_ptr<AppState> app;
+    QString name;        // "Documento1" until saved, then the file name
+    QString fullName;    // the file, empty until saved
+    bool closed = false;
+    bool saved = false;
+    bool shown = false;
+    DocxPackage package;
+    std::string mainPart;
+    pugi::xml_document xml;
+    pugi::xml_node body;
+    std::vector<std::pair<QString, QString>> variables;
+    std::vector<std::shared_ptr<TableState>> tables;
+    bool wholeStorySelected = false;
+    int nextDrawingId = 1;
+
+    // Mail merge of a main document.
+    QString dataSource;
+    int mainDocumentType = -1;
+    int destination = 0;
+    // Set on the document a merge produced: its body is written on save.
+    std::shared_ptr<const MergeBody> merged;
+
+    // Loads a package; returns null when the file is missing or no document.
+    static std::shared_ptr<DocumentState> Load(const QString& path);
+    // A new empty document: one empty paragraph, Letter paper.
+    static std::shared_ptr<DocumentState> Blank();
+    // Where a document given `name` is written: a bare name goes into the
+    // user's documents folder; ".docx" is added unless it ends in ".docx" or ".doc".
+    static QString SavePathFor(const QString& name);
+
+    void CheckOpen() const;
+    void CheckEditable() const;  // also refuses a merge result
+    pugi::xml_node LastParagraph();
+    // The paragraph the selection types into, replacing a fully selected story first.
+    pugi::xml_node InsertionParagraph();
+    pugi::xml_node SectionProps() const;
+    int TextWidthTwips() const;
+    // The first typed text replaces a fully selected body: everything goes
+    // but the final paragraph (emptied) and the section properties.
+    void ReplaceWholeStory();
+    void ReindexTables();
+    std::shared_ptr<TableState> TableOf(pugi::xml_node tbl) const;
+    void AddRelationshipNamespace();
+    std::string MainRelsPart() const;
+    std::vector<std::string> HeaderFooterParts() const;  // the main part's root declares r: and wp:
+
+    // Serialises the document into a package file.
+    void WriteTo(const QString& path) const;
+    QByteArray SettingsXml(const std::string& settingsPart) const;
+};
+
+struct AppState {
+    std::vector<std::shared_ptr<DocumentState>> documents;
+    std::weak_ptr<DocumentState> active;
+    bool visible = false;
+    bool quit = false;
+    bool showQueued = false;
+    int untitled = 0;
+
+    void CheckRunning() const;
+    std::shared_ptr<DocumentState> Attach(std::shared_ptr<DocumentState> doc);
+    void Detach(const DocumentState* doc);
+    // Shows the open documents once control is back in the event loop, so
+    // that a document closed by the same handler is never shown.
+    static void QueueShow(const std::shared_ptr<AppState>& app);
+    void ShowOpenDocuments();
+};
+
+QString CollectionMemberMissing();  // Word's message for an index out of range

@@ -1,0 +1,260 @@
+#include "MergeBody.h"
+
+#include "DocumentState.h"
+#include "WordXml.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using pugi::xml_node;
+
+// Private-use characters mark the slots in the compiled text; Word never writes them.
+const std::string kFieldMark = "\xEE\x80\x80";
+const std::string kFieldMarkEnd = "\xEE\x80\x81";
+const std::string kDrawingMark = "\xEE\x80\x82";
+constexpr size_t kPieceBytes = 256 * 1024;
+
+QString MergeFieldName(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    if (!trimmed.startsWith(QStringLiteral("MERGEFIELD"), Qt::CaseInsensitive))
+        return {};
+    const QString rest = trimmed.mid(10).trimmed();
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+        return rest.mid(1, close < 0 ? -1 : close - 1);
+    }
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    return rest.left(blank < 0 ? rest.size() : blank);
+}
+
+xml_node MarkerRun(xml_node before, xml_node props, int slot)
+{
+    xml_node run = before.parent().insert_child_before("w:r", before);
+    if (props)
+        run.append_copy(props);
+    xml_node t = run.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    const std::string mark = kFieldMark + std::to_string(slot) + kFieldMarkEnd;
+    t.append_child(pugi::node_pcdata).set_value(mark.c_str());
+    return run;
+}
+
+// Replaces every merge field of `body` by a marked run; returns the field names by slot.
+QStringList MarkFields(xml_node body)
+{
+    QStringList names;
+    for (pugi::xpath_node n : body.select_nodes(".//w:fldSimple")) {
+        xml_node f = n.node();
+        const QString name = MergeFieldName(QString::fromUtf8(f.attribute("w:instr").value()));
+        if (name.isNull())
+            continue;
+        MarkerRun(f, f.child("w:r").child("w:rPr"), int(names.size()));
+        names << name;
+        f.parent().remove_child(f);
+    }
+    for (xml_node para : wordxml::ParagraphsOf(body)) {
+        const std::vector<xml_node> runs = wordxml::RunsOf(para);
+        size_t begin = 0;
+        int depth = 0;
+        QString code;
+        xml_node props;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const char* type = runs[i].child("w:fldChar").attribute("w:fldCharType").value();
+            if (std::strcmp(type, "begin") == 0) {
+                if (depth++ == 0) {
+                    begin = i;
+                    code.clear();
+                    props = runs[i].child("w:rPr");
+                }
+            } else if (std::strcmp(type, "end") == 0 && depth > 0) {
+                if (--depth != 0)
+                    continue;
+                const QString name = MergeFieldName(code);
+                if (name.isNull())
+                    continue;
+                MarkerRun(runs[begin], props, int(names.size()));
+                names << name;
+                for (size_t j = begin; j <= i; ++j)
+                    runs[j].parent().remove_child(runs[j]);
+            } else if (depth == 1) {
+                for (xml_node t = runs[i].child("w:instrText"); t; t = t.next_sibling("w:instrText"))
+                    code += QString::fromUtf8(t.text().get());
+                if (runs[i].child("w:t"))
+                    props = runs[i].child("w:rPr");  // the result's look is the field's look
+            }
+        }
+    }
+    return names;
+}
+
+std::string EscapeValue(const QString& value)
+{
+    std::string out;
+    const std::string text = value.toStdString();
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n': case '\r': case '\v': out += "</w:t><w:br/><w:t xml:space=\"preserve\">"; break;
+        case '\t': out += "</w:t><w:tab/><w:t xml:space=\"preserve\">"; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeAttribute(const char* value)
+{
+    std::string out;
+    for (const char* p = value; *p; ++p) {
+        switch (*p) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += *p;
+        }
+    }
+    return out;
+}
+
+std::string StartTag(xml_node root)
+{
+    std::string tag = "<";
+    tag += root.name();
+    for (pugi::xml_attribute a : root.attributes())
+        tag += std::string(" ") + a.name() + "=\"" + EscapeAttribute(a.value()) + "\"";
+    return tag + ">";
+}
+
+struct Counter {
+    int64_t size = 0;
+    void Put(const std::string& s) { size += int64_t(s.size()); }
+};
+
+struct Appender {
+    QByteArray& out;
+    void Put(const std::string& s) { out.append(s.data(), qsizetype(s.size())); }
+};
+
+}  // namespace
+
+MergeBody::MergeBody(const DocumentState& mainDocument, const MergeData& data)
+{
+    pugi::xml_document scratch;
+    xml_node body = scratch.append_copy(mainDocument.body);
+    const QStringList names = MarkFields(body);
+    std::vector<int> columns;
+    for (const QString& n : names)
+        columns.push_back(data.Column(n));  // a field without a column merges as empty text
+    for (pugi::xpath_node n : body.select_nodes(".//wp:docPr")) {
+        n.node().attribute("id").set_value(kDrawingMark.c_str());
+        ++m_drawingsPerCopy;
+    }
+    xml_node sect = body.child("w:sectPr");
+    pugi::xml_document sectHolder;
+    if (sect) {
+        sectHolder.append_copy(sect);
+        body.remove_child(sect);
+    }
+    xml_node last = body.last_child();
+    if (!last || std::strcmp(last.name(), "w:p") != 0)
+        last = body.append_child("w:p");
+    std::string blocks;
+    for (xml_node c = body.first_child(); c != last; c = c.next_sibling())
+        blocks += wordxml::NodeXml(c);
+    const std::string plainEnd = wordxml::NodeXml(last);
+    if (sectHolder.first_child())
+        wordxml::ParaProps(last).append_copy(sectHolder.first_child());
+    else
+        wordxml::ParaProps(last).append_child("w:sectPr");
+    const std::string breakEnd = wordxml::NodeXml(last);
+
+    m_copy = Compile(blocks + breakEnd, columns);
+    m_lastCopy = Compile(blocks + plainEnd, columns);
+    m_head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        + StartTag(mainDocument.xml.document_element()) + "<w:body>";
+    m_tail = (sectHolder.first_child() ? wordxml::NodeXml(sectHolder.first_child()) : std::string())
+        + "</w:body></" + mainDocument.xml.document_element().name() + ">";
+
+    m_values.reserve(data.records.size());
+    for (const auto& record : data.records) {
+        std::vector<std::string> values;
+        values.reserve(columns.size());
+        for (int c : columns)
+            values.push_back(c >= 0 && c < int(record.size()) ? EscapeValue(record[size_t(c)]) : std::string());
+        m_values.push_back(std::move(values));
+    }
+}
+
+std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const std::vector<int>& fieldColumns)
+{
+    std::vector<Piece> pieces;
+    size_t pos = 0;
+    while (true) {
+        const size_t field = xml.find(kFieldMark, pos);
+        const size_t drawing = xml.find(kDrawingMark, pos);
+        const size_t at = std::min(field, drawing);
+        if (at == std::string::npos) {
+            pieces.push_back({xml.substr(pos), -1});
+            return pieces;
+        }
+        if (at == drawing) {
+            pieces.push_back({xml.substr(pos, at - pos), kDrawingSlot});
+            pos = at + kDrawingMark.size();
+            continue;
+        }
+        const size_t close = xml.find(kFieldMarkEnd, at);
+        const int slot = std::stoi(xml.substr(at + kFieldMark.size(), close - at - kFieldMark.size()));
+        pieces.push_back({xml.substr(pos, at - pos), fieldColumns[size_t(slot)] >= 0 ? slot : -1});
+        pos = close + kFieldMarkEnd.size();
+    }
+}
+
+template <typename Sink>
+void MergeBody::EmitRecord(size_t record, Sink& sink) const
+{
+    const std::vector<Piece>& pieces = record + 1 == m_values.size() ? m_lastCopy : m_copy;
+    int drawing = 0;
+    for (const Piece& p : pieces) {
+        sink.Put(p.literal);
+        if (p.slot >= 0)
+            sink.Put(m_values[record][size_t(p.slot)]);
+        else if (p.slot == kDrawingSlot)
+            sink.Put(std::to_string(int64_t(record) * m_drawingsPerCopy + ++drawing));
+    }
+}
+
+DocxPackage::StreamedPart MergeBody::Stream(const std::string& partName) const
+{
+    Counter counter;
+    counter.Put(m_head);
+    for (size_t r = 0; r < m_values.size(); ++r)
+        EmitRecord(r, counter);
+    counter.Put(m_tail);
+
+    auto next = std::make_shared<size_t>(0);  // 0: head; 1..n: records; n + 1: tail
+    DocxPackage::StreamedPart part;
+    part.name = partName;
+    part.size = counter.size;
+    part.next = [this, next](QByteArray& piece) {
+        Appender out{piece};
+        const size_t n = m_values.size();
+        if (*next == 0)
+            out.Put(m_head), ++*next;
+        while (*next >= 1 && *next <= n && size_t(piece.size()) < kPieceBytes)
+            EmitRecord((*next)++ - 1, out);
+        if (*next == n + 1 && size_t(piece.size()) < kPieceBytes) {
+            out.Put(m_tail);
+            ++*next;
+        }
+        return *next <= n + 1 || !piece.isEmpty();
+    };
+    return part;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The body of a merged document, kept as the main document compiled once
+// into literal XML pieces with a slot for each merge field, plus the
+// records. The copies are produced piece by piece while the package is
+// written: nothing holds the merged text as a whole.
+#include "DocxPackage.h"
+#include "MergeData.h"
+
+#include <string>
+#include <vector>
+
+struct DocumentState;
+
+class MergeBody {
+public:
+    MergeBody(const DocumentState& mainDocument, const MergeData& data);
+
+    DocxPackage::StreamedPart Stream(const std::string& partName) const;
+    int RecordCount() const { return int(m_values.size()); }
+
+private:
+    struct Piece {
+        std::string literal;
+        int slot = -1;  // -1: none; >= 0: a field's column; kDrawingSlot: a drawing id
+    };
+    static constexpr int kDrawingSlot = -2;
+
+    template <typename Sink> void EmitRecord(size_t record, Sink& sink) const;
+    static std::vector<Piece> Compile(const std::string& xml, const std::vector<int>& fieldColumns);
+
+    std::string m_head;
+    std::vector<Piece> m_copy;      // a record's copy ending in a section break
+    std::vector<Piece> m_lastCopy;  // the last record's copy
+    std::string m_tail;
+    int m_drawingsPerCopy = 0;
+    std::vector<std::vector<std::string>> m_values;  // per record and column, ready to stand inside w:t
+};

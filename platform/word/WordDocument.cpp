@@ -1,0 +1,141 @@
+#include "WordDocument.h"
+
+#include "DocumentCommands.h"
+#include "DocumentState.h"
+#include "WordError.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+DocumentState& Checked(const std::shared_ptr<DocumentState>& doc)
+{
+    if (!doc)
+        throw EOleException(QStringLiteral("No hay ningún documento asignado."));
+    doc->CheckOpen();
+    return *doc;
+}
+
+}  // namespace
+
+QString TWordDocument::Name() const
+{
+    return Checked(m_doc).name;
+}
+
+QString TWordDocument::FullName() const
+{
+    DocumentState& d = Checked(m_doc);
+    return d.fullName.isEmpty() ? d.name : d.fullName;
+}
+
+void TWordDocument::Select() const
+{
+    DocumentState& d = Checked(m_doc);
+    d.wholeStorySelected = !d.merged;
+    if (auto app = d.app.lock())
+        app->active = m_doc;
+}
+
+void TWordDocument::SaveAs(const QString& fileName) const
+{
+    DocumentState& d = Checked(m_doc);
+    const QString path = DocumentState::SavePathFor(fileName);
+    d.WriteTo(path);
+    d.fullName = path;
+    d.name = QFileInfo(path).fileName();
+    d.saved = true;
+}
+
+void TWordDocument::Save() const
+{
+    DocumentState& d = Checked(m_doc);
+    if (d.fullName.isEmpty()) {
+        SaveAs(d.name);
+        return;
+    }
+    d.WriteTo(d.fullName);
+    d.saved = true;
+}
+
+void TWordDocument::Close(bool saveChanges) const
+{
+    DocumentState& d = Checked(m_doc);
+    if (saveChanges)
+        Save();
+    d.closed = true;
+    if (auto app = d.app.lock())
+        app->Detach(&d);
+}
+
+bool TWordDocument::Saved() const
+{
+    return Checked(m_doc).saved;
+}
+
+void TWordDocument::Saved(bool saved) const
+{
+    Checked(m_doc).saved = saved;
+}
+
+TWordVariables TWordDocument::Variables() const
+{
+    Checked(m_doc);
+    return TWordVariables(m_doc);
+}
+
+TWordFields TWordDocument::Fields() const
+{
+    Checked(m_doc);
+    return TWordFields(m_doc);
+}
+
+TWordParagraphs TWordDocument::Paragraphs() const
+{
+    return Range().Paragraphs();
+}
+
+TWordRange TWordDocument::Range() const
+{
+    Checked(m_doc).CheckEditable();
+    return TWordRange(m_doc, TWordRange::Kind::Story);
+}
+
+TWordTables TWordDocument::Tables() const
+{
+    Checked(m_doc);
+    return TWordTables(m_doc);
+}
+
+TWordInlineShapes TWordDocument::InlineShapes() const
+{
+    Checked(m_doc);
+    return TWordInlineShapes(m_doc);
+}
+
+TWordMailMerge TWordDocument::MailMerge() const
+{
+    Checked(m_doc);
+    return TWordMailMerge(m_doc);
+}
+
+void TWordDocument::PrintOut(bool, bool, int range, const QString& outputFileName, const QString& from,
+                             const QString& to, int item, int copies, const QString& pages) const
+{
+    DocumentState& d = Checked(m_doc);
+    if (range != 0 || item != 0 || !outputFileName.isEmpty() || !from.isEmpty() || !to.isEmpty() || !pages.isEmpty())
+        throw EOleException(QStringLiteral("Sólo se imprime el documento completo en la impresora predeterminada."));
+    // The live document goes to the printer as it stands, without saving it.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw EOleException(QStringLiteral("No se pudo crear la carpeta temporal de impresión"));
+    const QString file = work.filePath(QFileInfo(DocumentState::SavePathFor(d.name)).fileName());
+    d.WriteTo(file);
+    PrintDocumentFile(file, std::max(1, copies));
+}
+
+const std::shared_ptr<DocumentState>& TWordDocument::State() const
+{
+    return m_doc;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// One open document of an application.
+#include "WordInlineShapes.h"
+#include "WordMailMerge.h"
+#include "WordRange.h"
+#include "WordTables.h"
+#include "WordVariables.h"
+
+#include <QString>
+#include <memory>
+
+struct DocumentState;
+
+class TWordDocument {
+public:
+    TWordDocument() = default;
+    explicit TWordDocument(std::shared_ptr<DocumentState> doc) : m_doc(std::move(doc)) {}
+
+    bool IsAssigned() const { return bool(m_doc); }
+    QString Name() const;
+    QString FullName() const;
+
+    // Makes it the active document with its whole story selected.
+    void Select() const;
+    // Writes the document. A bare name goes into the user's documents folder;
+    // ".docx" is added unless the name ends in ".docx" or ".doc".
+    void SaveAs(const QString& fileName) const;
+    void Save() const;
+    void Close(bool saveChanges = false) const;
+    bool Saved() const;
+    void Saved(bool saved) const;
+
+    TWordVariables Variables() const;
+    TWordFields Fields() const;
+    TWordParagraphs Paragraphs() const;
+    TWordRange Range() const;
+    TWordTables Tables() const;
+    TWordInlineShapes InlineShapes() const;
+    TWordMailMerge MailMerge() const;
+
+    // Prints the whole document's content to the default printer (see
+    // DocumentCommands.h). Printing to a file, page ranges and items other
+    // than the content are refused.
+    void PrintOut(bool background = true, bool append = false, int range = 0,
+                  const QString& outputFileName = {}, const QString& from = {}, const QString& to = {},
+                  int item = 0, int copies = 1, const QString& pages = {}) const;
+
+    const std::shared_ptr<DocumentState>& State() const;
+
+private:
+    std::shared_ptr<DocumentState> m_doc;
+};

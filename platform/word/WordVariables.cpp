@@ -1,0 +1,210 @@
+#include "WordVariables.h"
+
+#include "DocumentState.h"
+#include "WordError.h"
+#include "WordXml.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using pugi::xml_node;
+
+// Word's own text for a DOCVARIABLE whose variable does not exist.
+const QString kNoVariable = QStringLiteral("¡Error! No se ha suministrado ninguna variable de documento.");
+
+std::pair<QString, QString>* Find(DocumentState& doc, const QString& name)
+{
+    for (auto& v : doc.variables)
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// The variable a field code names, or a null text when it is no DOCVARIABLE.
+QString DocVariableName(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    if (!trimmed.startsWith(QStringLiteral("DOCVARIABLE"), Qt::CaseInsensitive))
+        return {};
+    QString rest = trimmed.mid(11);
+    if (!rest.isEmpty() && !rest.at(0).isSpace())
+        return {};
+    rest = rest.trimmed();
+    if (rest.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+        return rest.mid(1, close < 0 ? -1 : close - 1);
+    }
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    return rest.left(blank < 0 ? rest.size() : blank);
+}
+
+QString ResultText(DocumentState& doc, const QString& name)
+{
+    const auto* v = Find(doc, name);
+    return v ? v->second : kNoVariable;
+}
+
+void CollectRunsAndSimpleFields(xml_node node, std::vector<xml_node>& runs, std::vector<xml_node>& simple)
+{
+    for (xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        const char* n = c.name();
+        if (c.type() != pugi::node_element || std::strcmp(n, "w:drawing") == 0 || std::strcmp(n, "w:pict") == 0
+            || std::strcmp(n, "mc:AlternateContent") == 0 || std::strcmp(n, "w:del") == 0)
+            continue;
+        if (std::strcmp(n, "w:r") == 0) {
+            runs.push_back(c);
+            continue;
+        }
+        if (std::strcmp(n, "w:fldSimple") == 0)
+            simple.push_back(c);  // its runs are its result, rewritten as a whole
+        else
+            CollectRunsAndSimpleFields(c, runs, simple);
+    }
+}
+
+void ReplaceSimpleField(DocumentState& doc, xml_node field)
+{
+    const QString name = DocVariableName(QString::fromUtf8(field.attribute("w:instr").value()));
+    if (name.isNull())
+        return;
+    pugi::xml_document holder;
+    xml_node props = field.child("w:r").child("w:rPr");
+    xml_node kept = props ? holder.append_copy(props) : xml_node();
+    while (field.first_child())
+        field.remove_child(field.first_child());
+    wordxml::AppendRun(field, ResultText(doc, name), kept);
+}
+
+struct OpenField {
+    QString code;
+    xml_node begin, separate;
+    std::vector<xml_node> result;
+};
+
+const char* FieldCharType(xml_node run)
+{
+    return run.child("w:fldChar").attribute("w:fldCharType").value();
+}
+
+void ReplaceComplexResult(DocumentState& doc, const OpenField& f, xml_node end)
+{
+    const QString name = DocVariableName(f.code);
+    if (name.isNull())
+        return;
+    pugi::xml_document holder;
+    xml_node props = !f.result.empty() ? f.result.front().child("w:rPr") : f.begin.child("w:rPr");
+    xml_node kept = props ? holder.append_copy(props) : xml_node();
+    for (xml_node r : f.result)
+        r.parent().remove_child(r);
+    xml_node separate = f.separate;
+    if (!separate) {
+        separate = end.parent().insert_child_before("w:r", end);
+        separate.append_child("w:fldChar").append_attribute("w:fldCharType") = "separate";
+    }
+    // The result run is built at the end of the paragraph, then moved after the separator.
+    xml_node run = wordxml::AppendRun(separate.parent(), ResultText(doc, name), kept);
+    separate.parent().insert_move_after(run, separate);
+}
+
+void UpdateStory(DocumentState& doc, xml_node story)
+{
+    std::vector<xml_node> runs, simple;
+    CollectRunsAndSimpleFields(story, runs, simple);
+    for (xml_node f : simple)
+        ReplaceSimpleField(doc, f);
+    std::vector<OpenField> open;
+    for (xml_node run : runs) {
+        const char* type = FieldCharType(run);
+        if (std::strcmp(type, "begin") == 0) {
+            open.push_back({{}, run, {}, {}});
+        } else if (open.empty()) {
+            continue;
+        } else if (std::strcmp(type, "separate") == 0) {
+            open.back().separate = run;
+        } else if (std::strcmp(type, "end") == 0) {
+            ReplaceComplexResult(doc, open.back(), run);
+            open.pop_back();
+        } else if (!open.back().separate) {
+            for (xml_node t = run.child("w:instrText"); t; t = t.next_sibling("w:instrText"))
+                open.back().code += QString::fromUtf8(t.text().get());
+        } else {
+            open.back().result.push_back(run);
+        }
+    }
+}
+
+}  // namespace
+
+TWordVariable::TWordVariable(std::shared_ptr<DocumentState> doc, QString name)
+    : m_doc(std::move(doc)), m_name(std::move(name))
+{
+}
+
+QString TWordVariable::Value() const
+{
+    m_doc->CheckOpen();
+    const auto* v = Find(*m_doc, m_name);
+    if (!v)
+        throw EOleException(CollectionMemberMissing());
+    return v->second;
+}
+
+void TWordVariable::Value(const Variant& value) const
+{
+    m_doc->CheckEditable();
+    auto* v = Find(*m_doc, m_name);
+    if (!v)
+        throw EOleException(CollectionMemberMissing());
+    v->second = VarToStr(value);
+}
+
+TWordVariables::TWordVariables(std::shared_ptr<DocumentState> doc) : m_doc(std::move(doc))
+{
+}
+
+TWordVariable TWordVariables::Add(const QString& name, const Variant& value) const
+{
+    m_doc->CheckEditable();
+    const QString text = VarToStr(value);
+    // A template may already carry the name: the new value wins instead of failing the run.
+    if (auto* v = Find(*m_doc, name))
+        v->second = text;
+    else
+        m_doc->variables.emplace_back(name, text);
+    return TWordVariable(m_doc, name);
+}
+
+TWordVariable TWordVariables::Item(const QString& name) const
+{
+    m_doc->CheckOpen();
+    if (!Find(*m_doc, name))
+        throw EOleException(CollectionMemberMissing());
+    return TWordVariable(m_doc, name);
+}
+
+int TWordVariables::Count() const
+{
+    m_doc->CheckOpen();
+    return int(m_doc->variables.size());
+}
+
+TWordFields::TWordFields(std::shared_ptr<DocumentState> doc) : m_doc(std::move(doc))
+{
+}
+
+void TWordFields::Update() const
+{
+    DocumentState& doc = *m_doc;
+    doc.CheckEditable();
+    UpdateStory(doc, doc.body);
+    // Headers and footers too: LibreOffice shows only what is stored there.
+    for (const std::string& part : doc.HeaderFooterParts()) {
+        pugi::xml_document xml;
+        if (!wordxml::ParseXml(doc.package.Part(part), xml))
+            continue;
+        UpdateStory(doc, xml.document_element());
+        doc.package.SetPart(part, wordxml::SaveXml(xml));
+    }
+}

@@ -1,0 +1,152 @@
+// Tables added at the last paragraph: joining, numbering by position,
+// borders, cells, widths and rows, read back from the saved package.
+#include "DocxFixture.h"
+
+#include "WordError.h"
+
+namespace {
+
+class TableTest : public WordTest {
+protected:
+    TWordTable AddAtEnd(int rows, int columns)
+    {
+        return m_doc.Tables().Add(m_doc.Paragraphs().Last().Range(), rows, columns);
+    }
+    void Append(const QString& text) { m_doc.Paragraphs().Last().Range().Text(text); }
+    std::vector<pugi::xml_node> SavedTables(pugi::xml_document& xml)
+    {
+        m_saved = std::make_unique<SavedPackage>(Path(QStringLiteral("tablas.docx")));
+        return All(m_saved->Xml("word/document.xml", xml).child("w:body"), "w:tbl");
+    }
+    void SetUp() override { m_doc = NewDocument(); }
+
+    TWordDocument m_doc;
+    std::unique_ptr<SavedPackage> m_saved;
+};
+
+TEST_F(TableTest, JoiningAndNumbering)
+{
+    // The generators' pattern: rows of 1 x 2 added one at a time join table 1;
+    // a paragraph in between starts the next table.
+    struct Step { int rows; bool paragraphBefore; int countAfter; int rowsOfLast; };
+    const Step steps[] = {{1, false, 1, 1}, {1, false, 1, 2}, {1, false, 1, 3},
+                          {2, true, 2, 2}, {2, true, 3, 2}, {1, false, 3, 3}};
+    for (const Step& s : steps) {
+        if (s.paragraphBefore)
+            Append(QStringLiteral("\r"));
+        AddAtEnd(s.rows, 2);
+        EXPECT_EQ(m_doc.Tables().Count(), s.countAfter);
+        EXPECT_EQ(m_doc.Tables().Item(s.countAfter).Rows().Count(), s.rowsOfLast);
+    }
+    for (int t = 1; t <= 3; ++t)
+        m_doc.Tables().Item(t).Cell(1, 2).Range().Text(QStringLiteral("tabla %1").arg(t));
+    m_doc.Tables().Item(1).Cell(3, 1).Range().Text(QStringLiteral("fila tres"));
+    m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+
+    pugi::xml_document xml;
+    const auto tables = SavedTables(xml);
+    ASSERT_EQ(tables.size(), 3u);
+    const int expectedRows[] = {3, 2, 3};
+    for (size_t t = 0; t < 3; ++t) {
+        const auto rows = All(tables[t], "w:tr");
+        ASSERT_EQ(rows.size(), size_t(expectedRows[t]));
+        EXPECT_EQ(TextOf(All(rows[0], "w:tc")[1]), QStringLiteral("tabla %1").arg(t + 1));
+    }
+    EXPECT_EQ(TextOf(All(All(tables[0], "w:tr")[2], "w:tc")[0]), QStringLiteral("fila tres"));
+    // The document still ends with an empty paragraph after the last table.
+    EXPECT_STREQ(tables[2].next_sibling().name(), "w:p");
+    EXPECT_EQ(TextOf(tables[2].next_sibling()), QString());
+}
+
+TEST_F(TableTest, BordersOffAndDefault)
+{
+    AddAtEnd(1, 2).Borders().Enable(false);
+    Append(QStringLiteral("\r"));
+    AddAtEnd(2, 2);
+    m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+    pugi::xml_document xml;
+    const auto tables = SavedTables(xml);
+    ASSERT_EQ(tables.size(), 2u);
+    const char* expected[] = {"none", "single"};
+    for (size_t t = 0; t < 2; ++t) {
+        const auto sides = All(tables[t], "w:tblPr/w:tblBorders/*");
+        ASSERT_EQ(sides.size(), 6u);
+        for (pugi::xml_node side : sides)
+            EXPECT_STREQ(side.attribute("w:val").value(), expected[t]) << side.name();
+    }
+}
+
+TEST_F(TableTest, CellsBoldAndColumnAccess)
+{
+    TWordTable table = AddAtEnd(2, 2);
+    table.Cell(2, 1).Range().Bold(true);
+    table.Cell(2, 1).Range().Text(QStringLiteral("Total Cesantía Liquidada  "));
+    table.Columns().Item(2).Cells().Item(2).Range().Text(QStringLiteral("$ 1.234.567,50"));
+    table.Cell(1, 1).Range().Text(QStringLiteral("dos\rlíneas"));
+    EXPECT_EQ(table.Cell(2, 2).Range().Text(), QStringLiteral("$ 1.234.567,50\r\a"));
+    m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+
+    pugi::xml_document xml;
+    const auto cells = All(SavedTables(xml).at(0), "w:tr/w:tc");
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(All(cells[0], "w:p").size(), 2u);
+    EXPECT_EQ(TextOf(cells[2]), QStringLiteral("Total Cesantía Liquidada  "));
+    EXPECT_TRUE(cells[2].select_node("w:p/w:r/w:rPr/w:b")) << "bold set before the text reaches it";
+    EXPECT_FALSE(cells[3].select_node("w:p/w:r/w:rPr/w:b"));
+    EXPECT_EQ(TextOf(cells[3]), QStringLiteral("$ 1.234.567,50"));
+}
+
+TEST_F(TableTest, ColumnWidthsLeaveOtherColumns)
+{
+    TWordTable table = AddAtEnd(2, 3);
+    table.Columns().Item(1).SetWidth(330, 0);
+    table.Columns().Item(3).SetWidth(90.5, 0);
+    m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+    pugi::xml_document xml;
+    pugi::xml_node tbl = SavedTables(xml).at(0);
+    const int equal = (12240 - 2 * 1701) / 3;  // the template's text width in equal thirds
+    const int expected[] = {6600, equal, 1810};
+    const auto grid = All(tbl, "w:tblGrid/w:gridCol");
+    ASSERT_EQ(grid.size(), 3u);
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(grid[c].attribute("w:w").as_int(), expected[c]);
+        for (pugi::xml_node tr : All(tbl, "w:tr"))
+            EXPECT_EQ(All(tr, "w:tc")[c].child("w:tcPr").child("w:tcW").attribute("w:w").as_int(), expected[c]);
+    }
+}
+
+TEST_F(TableTest, RowsAddedAtTheEnd)
+{
+    TWordTable table = AddAtEnd(1, 2);
+    table.Cell(1, 1).Range().Font().Size(9);
+    table.Cell(1, 1).Range().Text(QStringLiteral("cabecera"));
+    for (int i = 0; i < 3; ++i)
+        table.Rows().Add();
+    table.Cell(4, 2).Range().InsertAfter(QStringLiteral("última"));
+    table.Cell(4, 2).Range().InsertAfter(7);
+    EXPECT_EQ(table.Rows().Count(), 4);
+    m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+    pugi::xml_document xml;
+    const auto rows = All(SavedTables(xml).at(0), "w:tr");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(TextOf(All(rows[3], "w:tc")[1]), QStringLiteral("última7"));
+    EXPECT_EQ(TextOf(rows[1]), QString()) << "a new row copies the format, not the text";
+}
+
+TEST_F(TableTest, MissingMembersRaise)
+{
+    TWordTable table = AddAtEnd(2, 2);
+    const std::function<void()> calls[] = {
+        [&] { table.Cell(3, 1); }, [&] { table.Cell(1, 3); }, [&] { table.Cell(0, 1); },
+        [&] { table.Columns().Item(3); }, [&] { m_doc.Tables().Item(2); }, [&] { m_doc.Tables().Item(0); }};
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no exception";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("El miembro solicitado de la colección no existe."));
+        }
+    }
+}
+
+}  // namespace
