@@ -1,0 +1,133 @@
+#include "HostWindow.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "LaunchHandOff.h"
+#include "LoginDialog.h"
+#include "SysUtils.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kHostVersion[] = "1.0";
+
+} // namespace
+
+THostWindow::THostWindow(const THostSettings& settings, bool askLogin, QWidget* parent)
+    : QMainWindow(parent), m_settings(settings), m_askLogin(askLogin), m_area(new QWidget(this))
+{
+    setWindowTitle(QStringLiteral("Varnel"));
+    resize(1024, 700);
+    QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    archivo->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
+    QMenu* nomina = menuBar()->addMenu(QStringLiteral("&Nómina"));
+    ActResolucionCesantias = nomina->addAction(QStringLiteral("Resolución de &Cesantías"));
+    ActResolucionCesantias->setObjectName(QStringLiteral("ActResolucionCesantias"));
+    connect(ActResolucionCesantias, &QAction::triggered, this, &THostWindow::OpenModule);
+
+    m_area->setObjectName(QStringLiteral("ModuleArea"));
+    auto* layout = new QVBoxLayout(m_area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_area->installEventFilter(this);
+    setCentralWidget(m_area);
+}
+
+THostWindow::~THostWindow()
+{
+    CloseModule();
+}
+
+bool THostWindow::OpenModule()
+{
+    if (m_loaded)
+        return bool(m_form);
+    if (m_askLogin) {
+        TLoginDialog login(m_settings, this);
+        if (login.exec() != QDialog::Accepted)
+            return false;
+        m_settings = login.Values();
+        SaveHostSettings(m_settings);
+    }
+    try {
+        LoadModule();
+    } catch (const std::exception& e) {
+        MessageBox(ExceptionMessage(e), QStringLiteral("Varnel"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+QStringList THostWindow::LoadArguments() const
+{
+    const THostSettings& s = m_settings;
+    const QString versionAndDate =
+        QString::fromLatin1(kHostVersion) + ';' + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return {QString(), s.Protocol, s.LoginParam, s.Server, s.User, s.Password, s.Permissions, s.Filter,
+            versionAndDate};
+}
+
+void THostWindow::LoadModule()
+{
+    if (!m_module)
+        m_module = std::make_unique<TModuleLibrary>(m_settings.ModulePath);
+    WriteLaunchHandOff(MakeLaunchText(QStringLiteral("VNmTolva"), m_settings.User, QDateTime::currentDateTime()));
+    m_loaded = true;
+    QWidget* form = nullptr;
+    try {
+        form = QWidget::find(m_module->Load(LoadArguments()));
+        if (!form)
+            throw Exception(QStringLiteral("El módulo no devolvió una ventana."));
+    } catch (...) {
+        // Whatever the failed load created is freed now, not at exit.
+        CloseModule();
+        throw;
+    }
+    Embed(form);
+}
+
+void THostWindow::Embed(QWidget* form)
+{
+    m_form = form;
+    // Its handle served to find it; inside the frame it is an ordinary child.
+    form->setAttribute(Qt::WA_NativeWindow, false);
+    form->setParent(m_area);
+    m_area->layout()->addWidget(form);
+    form->show();
+    ForwardSize();
+}
+
+bool THostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area && event->type() == QEvent::Resize)
+        ForwardSize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void THostWindow::ForwardSize()
+{
+    if (m_loaded && m_form)
+        m_module->Resize(m_area->height(), m_area->width());
+}
+
+void THostWindow::CloseModule()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    try {
+        m_module->Unload();
+    } catch (const std::exception& e) {
+        MessageBox(ExceptionMessage(e), QStringLiteral("Varnel"), MB_OK | MB_ICONERROR);
+    }
+    // A form the module left behind goes while its code is still mapped.
+    delete m_form;
+}
+
+void THostWindow::closeEvent(QCloseEvent* event)
+{
+    CloseModule();
+    QMainWindow::closeEvent(event);
+}
