@@ -98,6 +98,8 @@ TEST_F(GnLibreCalendario, DiasEntreConsolidado)
         {F(2010, 2, 28), F(2011, 2, 27), 362, 365},
         {F(2011, 2, 28), F(2012, 2, 28), 362, 366},
         {F(2012, 2, 29), F(2013, 2, 27), 361, 365},
+        // A time of day on the start never meets the special case.
+        {F(2010, 2, 28) + 0.5, F(2011, 2, 27), 360, 364},
         // Ordinary periods count as DiasEntre does.
         {F(2010, 1, 1), F(2010, 12, 31), 360, 365},
         {F(2010, 1, 31), F(2010, 2, 1), 2, 2},
