@@ -132,7 +132,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     if (first < 0) {
         lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
     } else if (const int i = FindKey(lines, first, end, key); i >= 0) {
-        lines[i] = line;
+        QString existing, old;
+        KeyLine(lines[i], existing, old);
+        lines[i] = existing + QLatin1Char('=') + value;  // the key keeps its spelling in the file
     } else {
         // After the section's last non-blank line, so blank separators stay between sections.
         int at = end;

@@ -67,7 +67,7 @@ TEST_F(IniFile, WritesKeepOtherSectionsAndLines)
     ini.WriteString(QStringLiteral("grilla"), QStringLiteral("colorfilaa"), QStringLiteral("clYellow"));
     ini.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), QStringLiteral("$00FF00"));
     ini.WriteInteger(QStringLiteral("VERSION"), QStringLiteral("MSSQL"), 2008);
-    EXPECT_EQ(ReadRaw(), QByteArray("; comentario\r\n[GRILLA]\r\ncolorfilaa=clYellow\r\nColorFoco=$00FF00\r\n\r\n"
+    EXPECT_EQ(ReadRaw(), QByteArray("; comentario\r\n[GRILLA]\r\nColorFilaA=clYellow\r\nColorFoco=$00FF00\r\n\r\n"
                                     "[AYUDAS]\r\nVNmTolva=ayuda.chm\r\n[VERSION]\r\nMSSQL=2008\r\n"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("COLORFILAA"), QString()),
               QStringLiteral("clYellow"));
