@@ -108,7 +108,8 @@ public:
 
     // Persistent fields declared by the code, kept across Close and Open. When a
     // dataset declares data fields, they are its only data fields and each must
-    // come in the rows it opens; otherwise a field is made for every column.
+    // come in the rows it opens; otherwise a field is made for every column,
+    // which lives until the dataset closes.
     TField* AddField(const QString& name, TFieldType type, int size = 0, const QString& displayLabel = {});
     TField* AddCalcField(const QString& name, TFieldType type, int size = 0,
                          const QString& displayLabel = {});

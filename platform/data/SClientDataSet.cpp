@@ -10,12 +10,12 @@ SClientDataSet::SClientDataSet(QObject* AOwner) : TDataSet(AOwner) {}
 // needed, lines that differ from the last look become the statement.
 void SClientDataSet::syncStatement() const
 {
-    const QString text = m_sql.Text();
-    if (text == m_sqlSeen)
+    // Unchanged lines share their storage with the copy kept: the test is cheap.
+    if (m_sql.Lines() == m_linesSeen)
         return;
-    m_sqlSeen = text;
-    m_commandText = text;
-    m_params.ParseSQL(text);
+    m_linesSeen = m_sql.Lines();
+    m_commandText = m_sql.Text();
+    m_params.ParseSQL(m_commandText);
 }
 
 QString SClientDataSet::CommandText() const
@@ -27,7 +27,7 @@ QString SClientDataSet::CommandText() const
 void SClientDataSet::SetCommandText(const QString& text)
 {
     m_sql.SetText(text);
-    m_sqlSeen = m_sql.Text();
+    m_linesSeen = m_sql.Lines();
     m_commandText = text;
     m_params.ParseSQL(text);
 }
@@ -122,14 +122,14 @@ void SClientDataSet::SaveToFile(const QString& fileName) const
     const QByteArray xml = XMLData().toUtf8();
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size())
-        DatabaseError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
 }
 
 void SClientDataSet::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        DatabaseError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
     openWith(TDataPacket::fromXml(file.readAll()));
 }
 

@@ -36,8 +36,8 @@ public:
     // In-memory tables: the structure of FieldDefs (or of the declared fields).
     void CreateDataSet();
     void EmptyDataSet();      // local only: nothing is sent to a provider
-    void SaveToFile(const QString& fileName) const;
-    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName) const;   // EFCreateError
+    void LoadFromFile(const QString& fileName);       // EFOpenError
     QString XMLData() const;
     void SetXMLData(const QString& xml);
 
@@ -51,7 +51,7 @@ private:
     void openWith(const TDataPacket& packet);
 
     TStringList m_sql;
-    mutable QString m_sqlSeen;       // the lines' text when last looked at
+    mutable QStringList m_linesSeen;  // the lines when last looked at
     mutable QString m_commandText;
     mutable TParams m_params;
     QString m_sentText;              // the statement of the current rows

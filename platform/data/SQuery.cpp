@@ -8,11 +8,11 @@ SQuery::SQuery(QObject* AOwner) : TDataSet(AOwner) {}
 // As for the client dataset: lines that differ from the last look are the new statement.
 void SQuery::syncStatement()
 {
-    const QString text = m_sql.Text();
-    if (text == m_sqlSeen)
+    if (m_sql.Lines() == m_linesSeen)
         return;
-    m_sqlSeen = text;
-    m_params.ParseSQL(text);
+    m_linesSeen = m_sql.Lines();
+    m_sqlSeen = m_sql.Text();
+    m_params.ParseSQL(m_sqlSeen);
 }
 
 TParams& SQuery::Params()

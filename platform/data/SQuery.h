@@ -31,6 +31,7 @@ private:
     SDatabase* database();
 
     TStringList m_sql;
+    QStringList m_linesSeen;
     QString m_sqlSeen;
     TParams m_params;
     qint64 m_rowsAffected = -1;

@@ -424,7 +424,8 @@ TEST(DataSet, InMemoryTableRoundTripsThroughXml)
     EXPECT_TRUE(errors.IsEmpty());
     errors.Close();
     EXPECT_THROW(errors.Open(), EDatabaseError);   // the memory table went with the closing
-    EXPECT_THROW(copy.LoadFromFile(dir.filePath(QStringLiteral("no.xml"))), EDatabaseError);
+    EXPECT_THROW(copy.LoadFromFile(dir.filePath(QStringLiteral("no.xml"))), EFOpenError);
+    EXPECT_THROW(copy.SaveToFile(dir.filePath(QStringLiteral("no/existe/x.xml"))), EFCreateError);
 }
 
 TEST(DataSet, LookupFieldReadsAnotherDataset)
