@@ -1,6 +1,6 @@
 #include "DocxPackage.h"
 
-#include "SysUtils.h"
+#include "WordError.h"
 #include "WordXml.h"
 
 #include <pugixml.hpp>
@@ -137,7 +137,7 @@ void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
     int err = 0;
     zip_t* za = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
-        throw Exception(QStringLiteral("No se pudo guardar el documento %1").arg(path));
+        throw EOleException(QStringLiteral("No se pudo guardar el documento %1").arg(path));
     std::vector<std::string> order;
     order.push_back(kContentTypes);
     for (const std::string& n : m_order)
@@ -171,7 +171,7 @@ void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
         const QString why = QString::fromUtf8(zip_strerror(za));
         zip_discard(za);
         zip_error_fini(&state.error);
-        throw Exception(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, why));
+        throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, why));
     }
     zip_error_fini(&state.error);
 }
