@@ -67,24 +67,25 @@ Variant rawColumn(sqlite3_stmt* stmt, int col)
     }
 }
 
-// A computed column has no declared type: its first value decides.
+// A computed column has no declared type: its values decide (a real among integers makes it real).
 TPacketField fieldFromValues(const QString& name, const QVector<QVector<Variant>>& rows, int col)
 {
     TPacketField field;
     field.name = name.toUpper();
     for (const QVector<Variant>& row : rows) {
         const Variant& v = row[col];
-        if (v.isNull())
-            continue;
-        if (v.type() == VarType::Int64)
+        if (v.type() == VarType::Int64 && field.type != TFieldType::ftFloat) {
             field.type = TFieldType::ftLargeint;
-        else if (v.type() == VarType::Double)
+        } else if (v.type() == VarType::Double) {
             field.type = TFieldType::ftFloat;
-        else if (v.type() == VarType::ByteArray)
+        } else if (v.type() == VarType::ByteArray) {
             field.type = TFieldType::ftBlob;
-        else if (v.toString().contains(QLatin1Char('-')) && ParseDbDate(v.toString()))
-            field.type = TFieldType::ftDateTime;
-        break;
+            break;
+        } else if (v.type() == VarType::String) {
+            const bool date = v.toString().contains(QLatin1Char('-')) && ParseDbDate(v.toString());
+            field.type = date ? TFieldType::ftDateTime : TFieldType::ftString;
+            break;
+        }
     }
     return field;
 }
@@ -130,20 +131,23 @@ void TSQLiteConnection::exec(const char* sql)
     }
 }
 
-const QHash<QString, TFieldType>& TSQLiteConnection::columnTypes()
+const QHash<QString, TPacketField>& TSQLiteConnection::columnTypes()
 {
     if (m_columnTypesRead)
         return m_columnTypes;
     m_columnTypes.clear();
     QSet<QString> conflicting;
-    TDataPacket columns = Query(QStringLiteral(
-        "SELECT p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table'"));
-    for (const QVector<Variant>& row : columns.rows) {
-        const QString name = row[0].toString().toUpper();
-        const TFieldType type = FieldFromDeclaredType(name, row[1].toString()).type;
-        if (m_columnTypes.contains(name) && m_columnTypes.value(name) != type)
-            conflicting.insert(name);
-        m_columnTypes.insert(name, type);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p"
+                                 " WHERE m.type = 'table'", -1, &raw, nullptr) != SQLITE_OK)
+        fail();
+    StmtPtr stmt(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const TPacketField field = FieldFromDeclaredType(rawColumn(raw, 0).toString(), rawColumn(raw, 1).toString());
+        auto known = m_columnTypes.constFind(field.name);
+        if (known != m_columnTypes.constEnd() && (known->type != field.type || known->size != field.size))
+            conflicting.insert(field.name);
+        m_columnTypes.insert(field.name, field);
     }
     for (const QString& name : conflicting)
         m_columnTypes.remove(name);
@@ -156,9 +160,9 @@ void TSQLiteConnection::bind(sqlite3_stmt* stmt, int index, const Variant& value
     auto invalid = [&]() {
         return EDatabaseError(QStringLiteral("Valor inválido para %1: \"%2\"").arg(column, VarToStr(value)));
     };
-    const QHash<QString, TFieldType>& types = columnTypes();
+    const QHash<QString, TPacketField>& types = columnTypes();
     const bool known = !column.isEmpty() && types.contains(column);
-    const TFieldType target = known ? types.value(column) : TFieldType::ftString;
+    const TFieldType target = known ? types.value(column).type : TFieldType::ftString;
     int rc = SQLITE_OK;
     if (value.isNull() || value.isEmpty()) {
         rc = sqlite3_bind_null(stmt, index);
@@ -204,6 +208,15 @@ void TSQLiteConnection::bind(sqlite3_stmt* stmt, int index, const Variant& value
         fail();
 }
 
+// An expression named like a column of the schema ("MAX(SEC_EMPL) AS SEC_EMPL")
+// takes that column's type, as PostgreSQL gives it; any other, its values'.
+TPacketField TSQLiteConnection::computedField(const QString& name, const QVector<QVector<Variant>>& rows, int col)
+{
+    const QHash<QString, TPacketField>& types = columnTypes();
+    auto known = types.constFind(name.toUpper());
+    return known != types.constEnd() ? *known : fieldFromValues(name, rows, col);
+}
+
 sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params, bool readOnly)
 {
     TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Question);
@@ -239,7 +252,7 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
         const char* declared = sqlite3_column_decltype(stmt.get(), c);
         packet.fields.append(declared ? FieldFromDeclaredType(name, QString::fromUtf8(declared))
-                                      : fieldFromValues(name, packet.rows, c));
+                                      : computedField(name, packet.rows, c));
     }
     for (QVector<Variant>& row : packet.rows)
         for (int c = 0; c < count; ++c)

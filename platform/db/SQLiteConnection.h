@@ -32,13 +32,14 @@ public:
 private:
     sqlite3_stmt* prepare(const QString& sql, const QVector<Variant>& params, bool readOnly);
     void bind(sqlite3_stmt* stmt, int index, const Variant& value, const QString& column);
-    const QHash<QString, TFieldType>& columnTypes();
+    const QHash<QString, TPacketField>& columnTypes();
+    TPacketField computedField(const QString& name, const QVector<QVector<Variant>>& rows, int col);
     void exec(const char* sql);
     [[noreturn]] void fail(const QString& context = QString()) const;
 
     QString m_fileName;
     sqlite3* m_db = nullptr;
     bool m_inTransaction = false;
-    QHash<QString, TFieldType> m_columnTypes;  // column name -> type, when every table agrees
+    QHash<QString, TPacketField> m_columnTypes;  // column name -> its field, when every table agrees
     bool m_columnTypesRead = false;
 };

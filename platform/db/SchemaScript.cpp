@@ -20,8 +20,10 @@ QString sqliteColumns(const QString& script)
                                      " AND \\2 BETWEEN -32768 AND 32767))"));
     text = replaceAll(text, column + QStringLiteral("(INTEGER|BIGINT|NUMERIC\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)|NUMERIC|REAL|FLOAT|DOUBLE PRECISION)(?=[\\s,])"),
                       QStringLiteral("\\1\\2 \\3 CHECK (typeof(\\2) IN ('integer', 'real', 'null'))"));
-    return replaceAll(text, column + QStringLiteral("(DATETIME|TIMESTAMP|DATE)\\b"),
+    text = replaceAll(text, column + QStringLiteral("(DATETIME|TIMESTAMP|DATE)\\b"),
                       QStringLiteral("\\1\\2 \\3 COLLATE VNMDATE CHECK (\\2 IS NULL OR vnm_is_date(\\2))"));
+    // Stored as reals, so that sums and maxima come back as reals, as PostgreSQL's numeric does.
+    return replaceAll(text, QStringLiteral("\\bNUMERIC\\b"), QStringLiteral("FLOAT"));
 }
 
 } // namespace
