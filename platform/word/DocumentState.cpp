@@ -160,6 +160,8 @@ QString DocumentState::SavePathFor(const QString& name)
         for (QChar& ch : path)
             if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20)
                 ch = QLatin1Char('_');
+        // Word's default folder always exists; here it may still have to be made.
+        QDir().mkpath(PersonalDocumentsFolder());
         path = PersonalDocumentsFolder() + QLatin1Char('/') + path;
     }
     if (!path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) && !path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
