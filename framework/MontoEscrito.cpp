@@ -196,7 +196,9 @@ bool AsignarStringsPropiedad(QObject* pObjeto, const QString& pStPropiedad, cons
         QStringList lLineas = lStTexto.split(QLatin1Char('\n'));
         if (lStTexto.endsWith(QLatin1Char('\n')))
             lLineas.removeLast();
-        return pObjeto->setProperty(lStNombre.constData(), lLineas);
+        // Qt answers false for a dynamic property even when it took the value.
+        const bool lBoDeclarada = pObjeto->metaObject()->indexOfProperty(lStNombre.constData()) >= 0;
+        return pObjeto->setProperty(lStNombre.constData(), lLineas) || !lBoDeclarada;
     } catch (...) {
         return false;
     }
