@@ -199,7 +199,12 @@ void TDataSet::ensureCalculated(Record& record) const
     if (!OnCalcFields)
         return;
     TargetGuard guard(this, &record, dsCalcFields);
-    OnCalcFields(const_cast<TDataSet*>(this));
+    try {
+        OnCalcFields(const_cast<TDataSet*>(this));
+    } catch (...) {
+        record.calcValid = false;   // computed again at the next read, failing again if it must
+        throw;
+    }
 }
 
 Variant TDataSet::lookupValue(const TField* field) const
@@ -235,7 +240,7 @@ Variant TDataSet::valueAt(int row, const TField* field) const
 {
     if (!Active() || row < 0 || row >= m_view.size())
         return Variant::Null();
-    if (row == m_cur && (m_state == dsEdit || m_state == dsInsert))
+    if (row == m_cur && m_state == dsEdit)
         return fieldValue(field);
     TargetGuard guard(this, const_cast<Record*>(&m_records[m_view[row]]), dsBrowse);
     return fieldValue(field);

@@ -9,6 +9,9 @@
 class SDatabase;
 
 class SQuery : public TDataSet {
+    Q_OBJECT
+    // The lines also as a property, for code that sets the statement of any dataset by name.
+    Q_PROPERTY(QStringList SQL READ sqlLines WRITE setSqlLines)
 public:
     explicit SQuery(QObject* AOwner = nullptr);
 
@@ -27,6 +30,8 @@ protected:
     bool CanModify() const override { return false; }
 
 private:
+    QStringList sqlLines() const { return m_sql.Lines(); }
+    void setSqlLines(const QStringList& lines) { m_sql = TStringList(lines); }
     void syncStatement();
     SDatabase* database();
 

@@ -500,3 +500,24 @@ TEST(DataSet, StatementLinesAndCommandTextAreOneStatement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataSet, AFailingCalculationIsTriedAgainAtTheNextRead)
+{
+    SClientDataSet ds;
+    ds.AddField(QStringLiteral("COD_EMPL"), TFieldType::ftFloat);
+    TField* calc = ds.AddCalcField(QStringLiteral("DtfNomEmpl"), TFieldType::ftString, 40);
+    int calls = 0;
+    ds.OnCalcFields = [&](TDataSet* d) {
+        if (++calls == 1)
+            throw EDatabaseError(QStringLiteral("servidor caído"));
+        d->FieldByName(QStringLiteral("DtfNomEmpl"))->SetAsString(QStringLiteral("ANA"));
+    };
+    load(ds, employees());
+    EXPECT_THROW(calc->AsString(), EDatabaseError);
+    EXPECT_EQ(calc->AsString(), QStringLiteral("ANA"));
+    EXPECT_EQ(calls, 2);
+}
+
+} // namespace

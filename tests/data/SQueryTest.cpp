@@ -103,6 +103,15 @@ TEST(SQuery, ReadsAndWritesPostgreSQL)
     checkQueries(db);
 }
 
+TEST(SQuery, StatementLinesAreAPropertyToo)
+{
+    SQuery q;
+    EXPECT_TRUE(q.setProperty("SQL", QStringList{"SELECT COD_PROG", "FROM GN_PROGR WHERE COD_PROG = :P"}));
+    EXPECT_EQ(q.SQL().Count(), 2);
+    EXPECT_EQ(q.Params().Count(), 1);
+    EXPECT_EQ(q.property("SQL").toStringList().last(), QStringLiteral("FROM GN_PROGR WHERE COD_PROG = :P"));
+}
+
 TEST(SQuery, ConnectionProblemsRaise)
 {
     SQuery q;
