@@ -16,7 +16,7 @@ struct HostRun {
     QList<QJsonObject> calls;
 };
 
-HostRun RunHost(const QStringList& arguments, const QString& modulePath)
+HostRun RunHost(const QStringList& arguments, const QString& modulePath, const QString& mode = QString())
 {
     QTemporaryDir dir;
     const QString log = dir.filePath("module.jsonl");
@@ -28,7 +28,7 @@ HostRun RunHost(const QStringList& arguments, const QString& modulePath)
     env.insert("VNM_PASSWORD", "clave");
     env.insert("VNM_SERVER", "");
     env.insert("VNM_PERMISSIONS", "01A");
-    env.remove("VNM_RECORDING_MODE");
+    env.insert("VNM_RECORDING_MODE", mode);
     QProcess host;
     host.setProcessEnvironment(env);
     host.start(VNM_HOST_PROGRAM, arguments);
@@ -74,6 +74,17 @@ TEST(HostProgramTest, UnattendedRunLoadsEmbedsResizesAndUnloads)
     std::u16string buffer(size_t(get(nullptr, 0)) + 1, u'\0');
     get(buffer.data(), int32_t(buffer.size()));
     EXPECT_TRUE(QString::fromUtf16(buffer.c_str()).startsWith("VNmTolva;ADMIN;"));
+}
+
+// Without --quit-after only the module's request can end the program.
+TEST(HostProgramTest, ModulesTerminateRequestEndsTheProgramAfterAnUnload)
+{
+    const HostRun run = RunHost({"--auto-login"}, VNM_RECORDING_MODULE, "terminate");
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    ASSERT_FALSE(run.calls.isEmpty());
+    EXPECT_EQ(run.calls.first()["call"].toString(), "VOpLoadDllW");
+    EXPECT_EQ(run.calls.last()["call"].toString(), "VOpUnLoadDll");
+    EXPECT_TRUE(run.calls.last()["formEmbedded"].toBool());
 }
 
 TEST(HostProgramTest, UnattendedRunWithoutModuleFailsOnTheErrorStream)

@@ -2,7 +2,9 @@
 // shows a plain form at load, and appends every call it receives as one
 // JSON line to the file named by VNM_RECORDING_LOG.
 // VNM_RECORDING_MODE "throw" makes the load raise, "nohandle" makes it
-// return no window.
+// return no window, "terminate" makes it ask the application to terminate
+// through its own application object, as a refused start-up does.
+#include "Forms.h"
 #include "VOpModule.h"
 
 #include <QFile>
@@ -62,6 +64,8 @@ uintptr_t VOpLoadDllW(const char16_t* arg1, const char16_t* protocol, const char
     gForm->setObjectName("FrmPrueba");
     gForm->resize(789, 450);
     gForm->show();
+    if (mode == "terminate")
+        Application->Terminate();
     return mode == "nohandle" ? 0 : uintptr_t(gForm->winId());
 }
 
