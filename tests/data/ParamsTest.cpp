@@ -143,3 +143,31 @@ TEST(Params, SmallIntKeepsSixteenBits)
 }
 
 } // namespace
+
+#include "SqlStatement.h"
+
+namespace {
+
+// Values travel by position: the client's list of parameters and the server's
+// placeholders must come from the same reading of the text.
+TEST(Params, ClientAndServerReadTheSameParameters)
+{
+    const char* statements[] = {
+        "SELECT SUM(val_base) sum_base\r\nFROM nm_bases\r\nWHERE  pro_ceso= 'C' and\r\n"
+        "      (fec_liqu=:p_fec_pago or\r\n      fec_base=:p_fec_pago) and\r\n      con_liqu=1560  \r\n"
+        "   --  and  obs_erva like '%LIQUIDACION CESANTIAS FIN DE AÑO%'\r\n",
+        "where a = ':x' and b = \"c:d\" and e = :E /* :F */ and g::text = :G -- :H",
+        "select 'it''s :no', :yes from t where x = 'a\r\n:b' and y=:Y",
+        "x=:A1:B2 and y = :_c and z = :9 and w = :Ñu",
+        "unterminated 'text :X",
+        "a = /* unterminated :X"};
+    for (const char* sql : statements) {
+        const QString text = QString::fromUtf8(sql);
+        QStringList server;
+        for (const TStatementParam& p : ParseStatement(text, TPlaceholderStyle::Question).params)
+            server << p.name;
+        EXPECT_EQ(StatementParamNames(text), server) << sql;
+    }
+}
+
+} // namespace
