@@ -32,6 +32,13 @@ void isDate(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, date ? 1 : 0);
 }
 
+// CHR(n) of the other engines, which the log statements use for line breaks.
+void chr(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const QByteArray text = QString(QChar(char16_t(sqlite3_value_int(args[0])))).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -104,6 +111,7 @@ TSQLiteConnection::TSQLiteConnection(const QString& fileName) : m_fileName(fileN
     }
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_create_collation(m_db, "VNMDATE", SQLITE_UTF8, nullptr, compareDateTexts);
+    sqlite3_create_function(m_db, "chr", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, chr, nullptr, nullptr);
     sqlite3_create_function(m_db, "vnm_is_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, isDate, nullptr,
                             nullptr);
     // LIKE is case-sensitive on the other engine too

@@ -160,6 +160,17 @@ TEST_P(DatabaseTest, RefusedStatementsRaiseAndWriteNothing)
     EXPECT_EQ(codes(QStringLiteral("NOM = 'uno' AND VAL = 1500000.5"), {}), QList<int>{1});
 }
 
+TEST_P(DatabaseTest, LogLinesAppendWithChrLineBreaks)
+{
+    const QString append = QStringLiteral(
+        " UPDATE T_PRUE SET  OBS = OBS || CHR(13)||CHR(10) || :PST_TXT_ERRO "
+        " WHERE COD = :PSM_COD   AND UPPER(RTRIM(NOM)) = UPPER(:PST_NOM) ");
+    EXPECT_EQ(db->Execute(append, {QStringLiteral("línea 3"), Variant::SmallInt(2), QStringLiteral("DOS  ")}), 0);
+    EXPECT_EQ(db->Execute(append, {QStringLiteral("línea 3"), Variant::SmallInt(2), QStringLiteral("Dos")}), 1);
+    TDataPacket p = db->Query(QStringLiteral("SELECT OBS FROM T_PRUE WHERE COD = 2"));
+    EXPECT_EQ(VarToStr(p.rows[0][0]), QStringLiteral("línea 1\r\nlínea 2\r\nlínea 3"));
+}
+
 TEST_P(DatabaseTest, TransactionNotCommittedLeavesNoTrace)
 {
     {
