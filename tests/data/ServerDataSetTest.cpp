@@ -107,6 +107,39 @@ TEST_F(ServerDataSet, OpensTheProvidersRowsWithParametersByPosition)
     EXPECT_TRUE(qry.IsEmpty());
 }
 
+// The severance bases as the generators read them: values by position, the
+// payment date once for each of its two places, the comment line kept.
+TEST_F(ServerDataSet, PositionalValuesWithATwiceNamedDate)
+{
+    SClientDataSet qry;
+    qry.ProviderName = QStringLiteral("DtsPSumBase");
+    qry.RemoteServer = &connection;
+    for (const char* line : {"SELECT SUM(val_base) sum_base", "FROM nm_bases", "WHERE  pro_ceso= 'C' and",
+                             "      cod_empr=:p_cod_empr and", "      cod_empl=:p_cod_empl and",
+                             "      nro_cont=:p_nro_cont and", "      (fec_liqu=:p_fec_pago or",
+                             "      fec_base=:p_fec_pago) and", "      con_liqu=1560  ",
+                             "   --  and  obs_erva like '%LIQUIDACION CESANTIAS FIN DE AÑO%'"})
+        qry.SQL().Add(QString::fromUtf8(line));
+    ASSERT_EQ(qry.Params().Count(), 5);
+    qry.Params()[0]->SetDataType(TFieldType::ftSmallint);
+    qry.Params()[1]->SetDataType(TFieldType::ftFloat);
+    qry.Params()[2]->SetDataType(TFieldType::ftString);
+    const QVector<Variant> values{Variant(1), Variant(19345678), Variant(1), Variant::Date(46022),
+                                  Variant::Date(46022)};   // 31/12/2025
+    for (int i = 0; i < values.size(); ++i)
+        qry.Params()[i]->SetValue(values[i]);
+    EXPECT_EQ(qry.Params()[2]->Value().type(), VarType::String);
+    qry.Open();
+    // the five bases of concept 1560 of that contract in the demo data
+    EXPECT_DOUBLE_EQ(qry.FieldByName(QStringLiteral("SUM_BASE"))->AsFloat(),
+                     2850000.0 + 83125.0 + 118750.0 + 118750.0 + 261250.0);
+
+    qry.Close();
+    qry.Params()[3]->SetValue(Variant::Date(46021));
+    qry.Open();
+    EXPECT_TRUE(qry.FieldByName(QStringLiteral("SUM_BASE"))->IsNull());
+}
+
 TEST_F(ServerDataSet, ARepeatedNameSetOnceBindsEveryOccurrence)
 {
     SClientDataSet qry;
