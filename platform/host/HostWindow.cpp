@@ -51,13 +51,18 @@ bool THostWindow::OpenModule()
         m_settings = login.Values();
         SaveHostSettings(m_settings);
     }
+    bool embedded = false;
     try {
         LoadModule();
+        embedded = true;
     } catch (const std::exception& e) {
         MessageBox(ExceptionMessage(e), QStringLiteral("Varnel"), MB_OK | MB_ICONERROR);
-        return false;
     }
-    return true;
+    if (m_closePending) {
+        m_closePending = false;
+        close();
+    }
+    return embedded && m_form;
 }
 
 QStringList THostWindow::LoadArguments() const
@@ -77,10 +82,14 @@ void THostWindow::LoadModule()
     m_loaded = true;
     QWidget* form = nullptr;
     try {
-        form = QWidget::find(m_module->Load(LoadArguments()));
+        m_loading = true;
+        const WId handle = m_module->Load(LoadArguments());
+        m_loading = false;
+        form = QWidget::find(handle);
         if (!form)
             throw Exception(QStringLiteral("El módulo no devolvió una ventana."));
     } catch (...) {
+        m_loading = false;
         // Whatever the failed load created is freed now, not at exit.
         CloseModule();
         throw;
@@ -128,6 +137,14 @@ void THostWindow::CloseModule()
 
 void THostWindow::closeEvent(QCloseEvent* event)
 {
+    // A close that arrives while the module is still loading (its start-up
+    // asked to terminate and then opened a box) would free the module under
+    // its own feet: it is refused now and done once the load has returned.
+    if (m_loading) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
     CloseModule();
     QMainWindow::closeEvent(event);
 }

@@ -38,5 +38,7 @@ private:
     QWidget* m_area;
     std::unique_ptr<TModuleLibrary> m_module;
     bool m_loaded = false;
+    bool m_loading = false;
+    bool m_closePending = false;
     QPointer<QWidget> m_form;
 };

@@ -76,15 +76,20 @@ TEST(HostProgramTest, UnattendedRunLoadsEmbedsResizesAndUnloads)
     EXPECT_TRUE(QString::fromUtf16(buffer.c_str()).startsWith("VNmTolva;ADMIN;"));
 }
 
-// Without --quit-after only the module's request can end the program.
+// Without --quit-after only the module's request can end the program; the
+// unload waits until the load has returned.
 TEST(HostProgramTest, ModulesTerminateRequestEndsTheProgramAfterAnUnload)
 {
-    const HostRun run = RunHost({"--auto-login"}, VNM_RECORDING_MODULE, "terminate");
-    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    ASSERT_FALSE(run.calls.isEmpty());
-    EXPECT_EQ(run.calls.first()["call"].toString(), "VOpLoadDllW");
-    EXPECT_EQ(run.calls.last()["call"].toString(), "VOpUnLoadDll");
-    EXPECT_TRUE(run.calls.last()["formEmbedded"].toBool());
+    for (const char* mode : {"terminate", "terminate-then-wait"}) {
+        SCOPED_TRACE(mode);
+        const HostRun run = RunHost({"--auto-login"}, VNM_RECORDING_MODULE, mode);
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        ASSERT_FALSE(run.calls.isEmpty());
+        EXPECT_EQ(run.calls.first()["call"].toString(), "VOpLoadDllW");
+        EXPECT_EQ(run.calls.last()["call"].toString(), "VOpUnLoadDll");
+        EXPECT_TRUE(run.calls.last()["formEmbedded"].toBool());
+        EXPECT_FALSE(run.calls.last()["duringLoad"].toBool());
+    }
 }
 
 TEST(HostProgramTest, UnattendedRunWithoutModuleFailsOnTheErrorStream)

@@ -3,15 +3,19 @@
 // JSON line to the file named by VNM_RECORDING_LOG.
 // VNM_RECORDING_MODE "throw" makes the load raise, "nohandle" makes it
 // return no window, "terminate" makes it ask the application to terminate
-// through its own application object, as a refused start-up does.
+// through its own application object, as a refused start-up does, and
+// "terminate-then-wait" then keeps the load busy in a nested event loop, as
+// a message box shown after that request does.
 #include "Forms.h"
 #include "VOpModule.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -20,6 +24,7 @@
 namespace {
 
 QPointer<QWidget> gForm;
+bool gLoading = false;
 const char16_t kGuid[] = u"{6F1C2A4B-0D3E-4F5A-9B8C-7D6E5F4A3B2C}";
 const char16_t kName[] = u"VNmPruebaBD.VNmPrueba";
 const char16_t kToken[] = u"0123456789abcdef";
@@ -64,8 +69,15 @@ uintptr_t VOpLoadDllW(const char16_t* arg1, const char16_t* protocol, const char
     gForm->setObjectName("FrmPrueba");
     gForm->resize(789, 450);
     gForm->show();
-    if (mode == "terminate")
+    if (mode.startsWith("terminate"))
         Application->Terminate();
+    if (mode == "terminate-then-wait") {
+        gLoading = true;
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        gLoading = false;
+    }
     return mode == "nohandle" ? 0 : uintptr_t(gForm->winId());
 }
 
@@ -78,7 +90,8 @@ uintptr_t VOpLoadDll(const char16_t* arg1, const char16_t* protocol, const char1
 
 void VOpUnLoadDll()
 {
-    Record({{"call", "VOpUnLoadDll"}, {"formEmbedded", gForm && gForm->parentWidget() != nullptr}});
+    Record({{"call", "VOpUnLoadDll"}, {"formEmbedded", gForm && gForm->parentWidget() != nullptr},
+            {"duringLoad", gLoading}});
     delete gForm;
 }
 
