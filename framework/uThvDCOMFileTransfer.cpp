@@ -33,6 +33,9 @@ bool ObtenerArchivoServidor(const QString& pStRemoto, const QString& pStLocal, S
         pStError = QStringLiteral("Error: Archivo no recuperado");
         return false;
     }
+    // No size limit of our own: the payload is taken whole, as large as the
+    // server sends it and memory holds; a server that cannot send a file
+    // whole answers with an error status, which reaches the caller as text.
     GuardarDatosEnArchivo(pStLocal, lVaRespuesta[1]);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 
 namespace {
 
@@ -12,7 +13,7 @@ struct CasoMonto {
 
 void PrintTo(const CasoMonto& c, std::ostream* os)
 {
-    *os << static_cast<double>(c.monto);
+    *os << std::setprecision(18) << c.monto;
 }
 
 class MontoPorDefecto : public ::testing::TestWithParam<CasoMonto> {};

@@ -132,6 +132,14 @@ TEST_F(TextosMoneda, TextsReadBeforeAMissingColumnAreKept)
     EXPECT_EQ(gTextosMoneda.gStUnidad, QStringLiteral("EURO"));
 }
 
+TEST_F(TextosMoneda, AmountOutOfRangeRaisesAndLeavesTheText)
+{
+    ScopedEnv lHome("VARNEL_HOME", m_suite.path().toUtf8());
+    QString lStTexto = QStringLiteral("previo");
+    EXPECT_THROW(MontoEnLetras(1, &m_cds, lStTexto, 1e15L), Exception);
+    EXPECT_EQ(lStTexto, QStringLiteral("previo"));
+}
+
 TEST(LeerCampoTexto, NullGivesTheDefault)
 {
     TablaFija lTabla({"UNI_DADE", "UNI_DADS"}, {Variant::Null(), Variant("DOLARES")});
