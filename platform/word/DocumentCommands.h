@@ -9,7 +9,8 @@
 //                               --convert-to pdf --outdir {outdir} {file}
 //   VNM_PRINT_COMMAND  default: lp -n {copies} {file}
 //
-// A command without {file} gets the file as its last argument.
+// A command without {file} gets the file as its last argument. Settings are
+// split as QProcess::splitCommand does: blanks separate, double quotes group.
 #include <QMap>
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,130 @@
+// Showing and printing hand the document to the configured commands, each
+// run as a program with arguments; the tests put recorders in their place.
+#include "DocxFixture.h"
+
+#include "DocumentCommands.h"
+#include "WordError.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+class CommandTest : public WordTest {
+protected:
+    void TearDown() override
+    {
+        for (const char* v : {"VNM_OPEN_COMMAND", "VNM_PDF_COMMAND", "VNM_PRINT_COMMAND"})
+            qunsetenv(v);
+    }
+    // Lets the queued showing run, then waits for the detached recorder's file.
+    bool WaitForFile(const QString& path)
+    {
+        QDeadlineTimer deadline(60000);
+        while (!QFile::exists(path) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return QFile::exists(path);
+    }
+    // A script in the test folder, quoted for the command setting.
+    QString Script(const QString& name, const char* body)
+    {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.write(body);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QLatin1Char('"') + Path(name) + QLatin1Char('"');
+    }
+    // A recorder: copies its first argument to `copy` and writes the list of its arguments next to it.
+    QString Recorder(const QString& copy)
+    {
+        return Script(QStringLiteral("recorder.sh"),
+                      "copy=\"$1\"; shift; printf '%s\\n' \"$@\" > \"$copy.args\"; cp \"$1\" \"$copy.tmp\" && mv \"$copy.tmp\" \"$copy\"\n")
+            + QStringLiteral(" \"") + copy + QLatin1Char('"');
+    }
+    // A converter standing in for soffice: "converts" by copying into the out folder.
+    QString Converter()
+    {
+        return Script(QStringLiteral("convert.sh"), "cp \"$1\" \"$2/$(basename \"$1\" .docx).pdf\"\n")
+            + QStringLiteral(" {file} {outdir}");
+    }
+};
+
+TEST_F(CommandTest, VisibleShowsTheDocumentsStillOpen)
+{
+    qputenv("VNM_OPEN_COMMAND", (Recorder(Path(QStringLiteral("visto.docx"))) + QStringLiteral(" {file}")).toUtf8());
+    TWordDocument kept = NewDocument();
+    kept.SaveAs(Path(QStringLiteral("Resolución con blancos")));
+    TWordDocument discarded = m_app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+    kept.Paragraphs().Last().Range().Text(QStringLiteral("lleno después de guardar\r"));
+    m_app.Visible(true);
+    discarded.Close(false);  // closed by the same handler: never shown
+
+    ASSERT_TRUE(WaitForFile(Path(QStringLiteral("visto.docx"))));
+    QFile args(Path(QStringLiteral("visto.docx.args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList{Path(QStringLiteral("Resolución con blancos.docx"))});
+    const SavedPackage shown(Path(QStringLiteral("visto.docx")));
+    pugi::xml_document xml;
+    EXPECT_TRUE(BodyParagraphs(shown.Xml("word/document.xml", xml).child("w:body")).contains(QStringLiteral("lleno después de guardar")))
+        << "what is shown is the live document";
+}
+
+TEST_F(CommandTest, PrintConvertsThenPrints)
+{
+    qputenv("VNM_PDF_COMMAND", Converter().toUtf8());
+    qputenv("VNM_PRINT_COMMAND", (Recorder(Path(QStringLiteral("impreso.pdf"))) + QStringLiteral(" {file} -n {copies}")).toUtf8());
+    TWordDocument doc = NewDocument();
+    doc.Variables().Add(QStringLiteral("numreso"), QStringLiteral("25"));
+    doc.PrintOut(true, false, 0, QString(), QString(), QString(), 0, 1, QString());
+    ASSERT_TRUE(QFile::exists(Path(QStringLiteral("impreso.pdf"))));
+    QFile args(Path(QStringLiteral("impreso.pdf.args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QStringList got = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_TRUE(got[0].endsWith(QStringLiteral("/Documento1.pdf"))) << got[0].toStdString();
+    EXPECT_EQ(got.mid(1), (QStringList{"-n", "1"}));
+    // Printing saves nothing.
+    EXPECT_FALSE(doc.Saved());
+    const SavedPackage printed(Path(QStringLiteral("impreso.pdf")));
+    EXPECT_NE(printed.parts.at("word/settings.xml").find("numreso"), std::string::npos);
+}
+
+TEST_F(CommandTest, FailingCommandsRaise)
+{
+    struct Case { QString pdf; QString print; };
+    const Case cases[] = {
+        {QStringLiteral("false"), QStringLiteral("true")},  // converter fails
+        {QStringLiteral("true"), QStringLiteral("true")},   // converter leaves no PDF
+        {Converter(), QStringLiteral("false")},             // printer refuses
+        {QStringLiteral("programa-que-no-existe {file}"), QStringLiteral("true")},
+    };
+    TWordDocument doc = NewDocument();
+    for (const Case& c : cases) {
+        qputenv("VNM_PDF_COMMAND", c.pdf.toUtf8());
+        qputenv("VNM_PRINT_COMMAND", c.print.toUtf8());
+        EXPECT_THROW(doc.PrintOut(), EOleException) << c.pdf.toStdString() << " / " << c.print.toStdString();
+    }
+    EXPECT_THROW(doc.PrintOut(true, false, 1), EOleException) << "only the whole document";
+}
+
+TEST(CommandLineTest, PlaceholdersFillWholeArguments)
+{
+    qputenv("VNM_TEST_COMMAND", "conv --perfil=file://{profile} \"{file}\" --salida {outdir}");
+    const QStringList args = CommandLine("VNM_TEST_COMMAND", QStringLiteral("nada"),
+                                         {{QStringLiteral("file"), QStringLiteral("/tmp/a b;rm -rf x.docx")},
+                                          {QStringLiteral("outdir"), QStringLiteral("/tmp/o")},
+                                          {QStringLiteral("profile"), QStringLiteral("/tmp/p")}});
+    EXPECT_EQ(args, (QStringList{"conv", "--perfil=file:///tmp/p", "/tmp/a b;rm -rf x.docx", "--salida", "/tmp/o"}));
+    qunsetenv("VNM_TEST_COMMAND");
+    EXPECT_EQ(CommandLine("VNM_TEST_COMMAND", QStringLiteral("xdg-open"), {{QStringLiteral("file"), QStringLiteral("/x y.docx")}}),
+              (QStringList{"xdg-open", "/x y.docx"}));
+}
+
+}  // namespace
