@@ -90,7 +90,10 @@ int ShowModalBox(const TMessageBoxRequest& r)
     for (const TButton& b : kButtons)
         if (box.clickedButton() == box.button(b.standard))
             return b.result;
-    return (r.Buttons & mbCancel) ? mrCancel : FirstButton(r.Buttons);
+    // Closed without a button: the refusing answer, never a "Yes".
+    if (r.Buttons & mbCancel)
+        return mrCancel;
+    return (r.Buttons & mbNo) ? mrNo : FirstButton(r.Buttons);
 }
 
 int Show(TMessageBoxRequest r)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -109,6 +110,24 @@ TEST_F(DialogsTest, RealBoxShowsPlainTextAndReturnsThePressedButton)
     EXPECT_EQ(seen.format, Qt::PlainText);
     seen.buttons.sort();
     EXPECT_EQ(seen.buttons, QStringList({"&No", "&Sí"}));
+}
+
+// Escape never answers "Yes".
+TEST_F(DialogsTest, EscapeGivesTheRefusingAnswer)
+{
+    struct Case { unsigned flags; int expected; };
+    const Case cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(MessageBox("¿Desea Guardar La Nueva Configuración de Colores de La Grilla", "", c.flags), c.expected);
+    }
 }
 
 } // namespace
