@@ -108,6 +108,22 @@ Variant ValueForField(const TPacketField& field, const Variant& raw)
     }
 }
 
+QString ParamText(const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::Date:
+        return DateToDbText(value.toDate());
+    case VarType::Boolean:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+        return QString::number(value.toDouble(), 'g', 17);
+    default:
+        return value.toString();
+    }
+}
+
 void CheckStatement(const TParsedStatement& statement, int valueCount, bool readOnly)
 {
     static const QRegularExpression query(QStringLiteral("^[\\s(]*(SELECT|WITH)\\b"),

@@ -1,5 +1,4 @@
 #include "PgConnection.h"
-#include "DbDates.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include <libpq-fe.h>
@@ -68,16 +67,16 @@ Variant rawValue(const PGresult* res, int row, int col, TFieldType type)
 }
 
 // Text form of a parameter as PostgreSQL reads it; bytes go in binary form.
-struct ParamText {
+struct ParamBuffers {
     std::vector<std::string> values;
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     std::vector<int> formats;
 };
 
-ParamText paramTexts(const QVector<Variant>& params)
+ParamBuffers paramTexts(const QVector<Variant>& params)
 {
-    ParamText out;
+    ParamBuffers out;
     out.values.resize(size_t(params.size()));
     for (int i = 0; i < params.size(); ++i) {
         const Variant& v = params[i];
@@ -93,14 +92,8 @@ ParamText paramTexts(const QVector<Variant>& params)
         if (v.type() == VarType::ByteArray) {
             out.values[size_t(i)] = v.toByteArray().toStdString();
             format = 1;
-        } else if (v.type() == VarType::Date) {
-            out.values[size_t(i)] = DateToDbText(v.toDate()).toStdString();
-        } else if (v.type() == VarType::Boolean) {
-            out.values[size_t(i)] = v.toBool() ? "true" : "false";
-        } else if (v.type() == VarType::Single || v.type() == VarType::Double || v.type() == VarType::Currency) {
-            out.values[size_t(i)] = QString::number(v.toDouble(), 'g', 17).toStdString();
         } else {
-            out.values[size_t(i)] = v.toString().toStdString();
+            out.values[size_t(i)] = ParamText(v).toStdString();
         }
         out.pointers.push_back(out.values[size_t(i)].c_str());
         out.lengths.push_back(int(out.values[size_t(i)].size()));
@@ -164,7 +157,7 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
 {
     TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Dollar);
     CheckStatement(parsed, params.size(), readOnly);
-    ParamText texts = paramTexts(params);
+    ParamBuffers texts = paramTexts(params);
     const QByteArray text = parsed.text.toUtf8();
     const bool ownTransaction = readOnly && !m_inTransaction;
     if (ownTransaction)

@@ -186,10 +186,11 @@ void TSQLiteConnection::bind(sqlite3_stmt* stmt, int index, const Variant& value
         else if (value.type() != VarType::String || !TryDbTextToDate(value.toString(), date))
             throw invalid();
         rc = sqlite3_bind_text(stmt, index, DateToDbText(date).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    } else if (value.type() == VarType::Date) {
-        if (known && isNumericType(target))
-            throw invalid();
-        rc = sqlite3_bind_text(stmt, index, DateToDbText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    } else if (value.type() == VarType::Date && known && isNumericType(target)) {
+        throw invalid();
+    } else if (value.type() == VarType::Date
+               || (known && (target == TFieldType::ftString || target == TFieldType::ftMemo))) {
+        rc = sqlite3_bind_text(stmt, index, ParamText(value).toUtf8().constData(), -1, SQLITE_TRANSIENT);
     } else if (known && isNumericType(target) && value.type() == VarType::String) {
         bool ok = false;
         const QString text = value.toString().trimmed();

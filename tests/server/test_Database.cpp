@@ -28,7 +28,7 @@ protected:
         insert(1, "uno", 1500000.5, 79123456, EncodeDate(2025, 12, 31));
         insert(2, "dos", 20, 1002, EncodeDate(2024, 12, 31));
         insert(3, "tres", 0.25, 3, ComposeDateTime(EncodeDate(2025, 1, 15), EncodeTime(10, 30, 0, 0)));
-        insert(12, "doce", 12, 12, EncodeDate(2023, 6, 30));
+        insert(12, "12", 12, 12, EncodeDate(2023, 6, 30));
     }
 
     void insert(int cod, const char* nom, double val, double ide, TDateTime fec)
@@ -123,7 +123,10 @@ TEST_P(DatabaseTest, TextForANumberConvertsAsTheServerWould)
 {
     EXPECT_EQ(codes(QStringLiteral("COD = :C"), {QStringLiteral("0012")}), QList<int>{12});
     EXPECT_EQ(codes(QStringLiteral("IDE = :I"), {QStringLiteral("79123456")}), QList<int>{1});
-    EXPECT_EQ(codes(QStringLiteral("NOM = :N"), {12}), QList<int>{});
+    // a number compared with a text column is compared as its text
+    EXPECT_EQ(codes(QStringLiteral("NOM = :N"), {12}), QList<int>{12});
+    EXPECT_EQ(codes(QStringLiteral("NOM = :N"), {12.0}), QList<int>{12});
+    EXPECT_EQ(codes(QStringLiteral("NOM = :N"), {12.5}), QList<int>{});
 }
 
 struct RefusedStatement {
