@@ -327,6 +327,7 @@ void TDataSet::Open()
     OpenData();
     m_modified = false;
     m_state = dsBrowse;
+    notify(TDataEvent::StateChange);
     try {
         applyFilter();
     } catch (...) {
@@ -352,7 +353,7 @@ void TDataSet::Close()
     m_cur = -1;
     m_bof = m_eof = true;
     removeDynamicFields();
-    notify(TDataEvent::DataSetChange);
+    notify(TDataEvent::StateChange);
     fire(AfterClose);
 }
 

@@ -15,7 +15,8 @@ void TDataSetModel::reset()
     m_columns.clear();
     m_rows = 0;
     TDataSet* ds = dataSet();
-    if (ds && ds->Active()) {
+    m_active = ds && ds->Active();
+    if (m_active) {
         for (const auto& f : ds->Fields())
             if (f->Visible())
                 m_columns << f.get();
@@ -84,6 +85,8 @@ void TDataSetModel::DataEvent(TDataEvent event, TField*)
             emit currentRowChanged(ds->RecNo() - 1);
         break;
     case TDataEvent::StateChange:
+        if (!ds || ds->Active() != m_active)
+            reset();
         break;
     }
 }

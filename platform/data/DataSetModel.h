@@ -34,4 +34,5 @@ private:
 
     QVector<TField*> m_columns;
     int m_rows = 0;
+    bool m_active = false;
 };

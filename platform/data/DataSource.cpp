@@ -9,6 +9,7 @@ void TDataSource::DataEvent(TDataEvent event, TField* field)
             OnStateChange(this);
         return;
     }
-    if (OnDataChange)
+    // A closed dataset has no data to change: controls hear of it as a state change.
+    if (OnDataChange && DataSet() && DataSet()->Active())
         OnDataChange(this, event == TDataEvent::RecordChange ? field : nullptr);
 }

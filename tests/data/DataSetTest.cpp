@@ -473,6 +473,17 @@ TEST(DataSet, DisabledControlsHearOneChangeAtTheEnd)
     EXPECT_EQ(changes, 1);
     ds.First();
     EXPECT_EQ(changes, 2);
+
+    // the dialog's "Aceptar" follows the record count, read in the handler
+    int states = 0;
+    source.OnStateChange = [&](QObject*) { ++states; };
+    source.OnDataChange = [&](QObject*, TField*) { changes += ds.RecordCount() > 0 ? 1 : 100; };
+    ds.Close();
+    EXPECT_EQ(states, 1);
+    EXPECT_EQ(changes, 2);
+    load(ds, employees());
+    EXPECT_EQ(states, 2);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST(DataSet, StatementLinesAndCommandTextAreOneStatement)
