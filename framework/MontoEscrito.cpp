@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <cmath>
 
-TTextosMoneda gTextosMoneda;
+// The defaults until a load succeeds, so that an amount never goes out without
+// its currency words when the very first read fails.
+TTextosMoneda gTextosMoneda = TextosMonedaPorDefecto();
 
 const rStUnidades TablaUnidades[10] = {
     {},

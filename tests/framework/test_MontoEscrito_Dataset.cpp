@@ -114,6 +114,21 @@ TEST_F(TextosMoneda, FailedReadWithoutIniFileKeepsThePreviousTexts)
     EXPECT_EQ(Monto(1, nullptr, 10.5L), QStringLiteral("DIEZ PESOS CON 50/100 CENTAVOS  M/CTE *****"));
 }
 
+// Runs in a fresh process: the texts must not yet have been loaded.
+TEST(TextosMonedaIniciales, FirstFailedReadWithoutIniUsesTheDefaults)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir lSuite;
+    ScopedEnv lHome("VARNEL_HOME", lSuite.path().toUtf8());
+    EXPECT_EXIT(
+        {
+            QString lStTexto;
+            MontoEnLetras(1, nullptr, lStTexto, 10.5L);
+            std::exit(lStTexto == QLatin1String("DIEZ PESOS CON CINCUENTA CENTAVOS  MCTE *****") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TextosMoneda, OtherDatasetsTakeTheStatementInTheirSqlList)
 {
     ScopedEnv lHome("VARNEL_HOME", m_suite.path().toUtf8());
