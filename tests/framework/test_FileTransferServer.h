@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace servidor_prueba {
+
 inline const QMap<QString, QByteArray>& PlantillasDePrueba()
 {
     static const QMap<QString, QByteArray> lPlantillas = [] {
@@ -76,3 +78,5 @@ inline SDCOMConnection& ConexionServidorLocal()
     EXPECT_NE(lInEstado, 1) << VarToStr(lVaError).toStdString();
     return lConexion;
 }
+
+}  // namespace servidor_prueba

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace servidor_prueba;
+
 QByteArray Leer(const QString& pStArchivo)
 {
     QFile lArchivo(pStArchivo);

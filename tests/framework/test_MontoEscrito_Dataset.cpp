@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace servidor_prueba;
+
 const QString kSentencia =
     QStringLiteral("SELECT UNI_DADE, UNI_DADS, CEN_TAVO, TER_MINA, FOR_CTVO  FROM GN_EMPRE WHERE COD_EMPR = ");
 
