@@ -1,17 +1,40 @@
-// Client datasets against the real application server over the embedded
-// SQLite database of a temporary suite folder.
+// Client datasets against the real application server: over the embedded
+// SQLite database of a temporary suite folder, and over PostgreSQL when the
+// test run provides a server (VNM_PG_URI).
 #include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
-class ServerDataSet : public testing::Test {
+enum class TEngine { SQLite, PostgreSQL };
+
+// The database of one test on PostgreSQL: a database of its own on the test
+// run's server, so that tests running side by side do not meet.
+QString createPostgresDatabase(const QString& serverUri, QString& name)
+{
+    static int counter = 0;
+    name = QStringLiteral("vnm_data_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    std::unique_ptr<TDbConnection> admin = TDbConnection::Open(serverUri);
+    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    QUrl url(serverUri);
+    url.setPath(QLatin1Char('/') + name);
+    const QString uri = url.toString();
+    std::unique_ptr<TDbConnection> db = TDbConnection::Open(uri);
+    CreateDemoDatabase(*db, DemoPassword(), QString());
+    return uri;
+}
+
+class ServerDataSet : public testing::TestWithParam<TEngine> {
 protected:
     static void SetUpTestSuite()
     {
@@ -28,13 +51,28 @@ protected:
 
     void SetUp() override
     {
+        if (GetParam() == TEngine::PostgreSQL) {
+            serverUri = qEnvironmentVariable("VNM_PG_URI");
+            if (serverUri.isEmpty())
+                GTEST_SKIP() << "VNM_PG_URI is not set";
+            connection.ComputerName = createPostgresDatabase(serverUri, pgDatabase);
+        }
         connection.SetConnected(true);
         Variant request(QVector<Variant>{Variant(""), Variant("ADMIN"), Variant("clave-de-prueba"), Variant(""),
                                          Variant(1), Variant("VNmTolva"), Variant("equipo"), Variant("DCOM")});
         Variant reply, error;
         const Variant status = connection.AppServer()->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error});
         ASSERT_NE(status.toInt(), 1) << VarToStr(error).toStdString();
-        db = TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+        db = GetParam() == TEngine::PostgreSQL ? TDbConnection::Open(connection.ComputerName)
+                                               : TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+    }
+
+    void TearDown() override
+    {
+        connection.Close();
+        db.reset();
+        if (!pgDatabase.isEmpty())
+            TDbConnection::Open(serverUri)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase));
     }
 
     // QryNmrcert as the data module declares it.
@@ -73,11 +111,13 @@ protected:
     static QTemporaryDir* home;
     SDCOMConnection connection;
     std::unique_ptr<TDbConnection> db;
+    QString serverUri;
+    QString pgDatabase;
 };
 
 QTemporaryDir* ServerDataSet::home = nullptr;
 
-TEST_F(ServerDataSet, OpensTheProvidersRowsWithParametersByPosition)
+TEST_P(ServerDataSet, OpensTheProvidersRowsWithParametersByPosition)
 {
     SClientDataSet qry;
     qry.SetName(QStringLiteral("QryBiEmple"));
@@ -109,7 +149,7 @@ TEST_F(ServerDataSet, OpensTheProvidersRowsWithParametersByPosition)
 
 // The severance bases as the generators read them: values by position, the
 // payment date once for each of its two places, the comment line kept.
-TEST_F(ServerDataSet, PositionalValuesWithATwiceNamedDate)
+TEST_P(ServerDataSet, PositionalValuesWithATwiceNamedDate)
 {
     SClientDataSet qry;
     qry.ProviderName = QStringLiteral("DtsPSumBase");
@@ -140,7 +180,7 @@ TEST_F(ServerDataSet, PositionalValuesWithATwiceNamedDate)
     EXPECT_TRUE(qry.FieldByName(QStringLiteral("SUM_BASE"))->IsNull());
 }
 
-TEST_F(ServerDataSet, ARepeatedNameSetOnceBindsEveryOccurrence)
+TEST_P(ServerDataSet, ARepeatedNameSetOnceBindsEveryOccurrence)
 {
     SClientDataSet qry;
     qry.ProviderName = QStringLiteral("DtsPTemporal");
@@ -153,7 +193,7 @@ TEST_F(ServerDataSet, ARepeatedNameSetOnceBindsEveryOccurrence)
     EXPECT_GT(qry.Fields()[0]->AsInteger(), 10);
 }
 
-TEST_F(ServerDataSet, PostedAndDeletedRecordsReachTheDatabase)
+TEST_P(ServerDataSet, PostedAndDeletedRecordsReachTheDatabase)
 {
     SClientDataSet rcert;
     declareRcert(rcert);
@@ -181,7 +221,7 @@ TEST_F(ServerDataSet, PostedAndDeletedRecordsReachTheDatabase)
     EXPECT_FALSE(rcert.Locate(QStringLiteral("FIL_PLAN"), Variant("VRCesadef3.doc"), 0));
 }
 
-TEST_F(ServerDataSet, ARejectedPostRestoresTheRecordAndRaises)
+TEST_P(ServerDataSet, ARejectedPostRestoresTheRecordAndRaises)
 {
     SClientDataSet rcert;
     declareRcert(rcert);
@@ -204,7 +244,7 @@ TEST_F(ServerDataSet, ARejectedPostRestoresTheRecordAndRaises)
     EXPECT_EQ(templatesInDatabase(2), (QStringList{"dos.doc", "uno.doc"}));
 }
 
-TEST_F(ServerDataSet, ServerFailuresLeaveTheDatasetClosed)
+TEST_P(ServerDataSet, ServerFailuresLeaveTheDatasetClosed)
 {
     SClientDataSet qry;
     qry.SetName(QStringLiteral("QryX"));
@@ -225,5 +265,10 @@ TEST_F(ServerDataSet, ServerFailuresLeaveTheDatasetClosed)
     qry.RemoteServer = nullptr;
     EXPECT_THROW(qry.Open(), EDatabaseError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerDataSet, testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
+                         [](const testing::TestParamInfo<TEngine>& info) {
+                             return info.param == TEngine::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace
