@@ -187,6 +187,11 @@ int TVNmTolvaDmr::EjecutarSQL(Variant& data, Variant& out, Variant& errorText)
         requireLogin();
         if (!data.isArray() || data.arrayCount() < 1)
             throw EDatabaseError(QStringLiteral("Se esperaba [sentencia, valores de sus parámetros]"));
+        // Clients change rows through here, never the schema or the session.
+        static const QRegularExpression change(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (!change.match(VarToStr(data[0])).hasMatch())
+            throw EDatabaseError(QStringLiteral("EjecutarSQL sólo admite INSERT, UPDATE o DELETE"));
         const QVector<Variant> values = data.items().mid(1);
         TDbTransaction transaction(*m_db);
         const qint64 affected = m_db->Execute(VarToStr(data[0]), values);

@@ -297,6 +297,8 @@ TEST_P(ServerMethodsTest, EjecutarSQLWithBoundValues)
         {"second statement", {QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = 1; DELETE FROM NM_CESAN")}},
         {"unknown table", {QStringLiteral("UPDATE NM_NADA SET X = 1")}},
         {"no statement", {}},
+        {"schema change", {QStringLiteral("DROP TABLE NM_CESAN")}},
+        {"query", {QStringLiteral("SELECT * FROM NM_CESAN")}},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.label);
