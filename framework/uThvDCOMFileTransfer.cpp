@@ -14,6 +14,11 @@ TByteArray BytesDe(const Variant& pVaDatos)
     return pVaDatos.toByteArray();
 }
 
+QString MensajeNoSeCrea(const QString& pStLocal, const QIODevice& pArchivo)
+{
+    return QStringLiteral("No se puede crear el archivo \"%1\". %2").arg(pStLocal, pArchivo.errorString());
+}
+
 }  // namespace
 
 bool ObtenerArchivoServidor(const QString& pStRemoto, const QString& pStLocal, SDCOMConnection* pConexion,
@@ -22,14 +27,14 @@ bool ObtenerArchivoServidor(const QString& pStRemoto, const QString& pStLocal, S
     pStError.clear();
     Variant lVaSolicitud(QVector<Variant>{QStringLiteral("GetFile"), pStRemoto});
     Variant lVaRespuesta;
-    const int lInEstado = pConexion->AppServer()->Call(QStringLiteral("Generic"), {&lVaSolicitud, &lVaRespuesta}).toInt();
-    if (lInEstado != 0) {
-        pStError = lVaRespuesta.arrayCount() > 0 ? VarToStr(lVaRespuesta[0]) : QStringLiteral("Error: Archivo no recuperado");
+    const int lInEstado =
+        pConexion->AppServer()->Call(QStringLiteral("Generic"), {&lVaSolicitud, &lVaRespuesta}).toInt();
+    // A reply that is no array carries neither a payload nor an error text.
+    if (lInEstado != 0 && lVaRespuesta.arrayCount() > 0) {
+        pStError = VarToStr(lVaRespuesta[0]);
         return false;
     }
-    pStError.clear();
-    // A reply that is no array at all carries no payload either.
-    if (lVaRespuesta.arrayCount() < 2) {
+    if (lInEstado != 0 || lVaRespuesta.arrayCount() < 2) {
         pStError = QStringLiteral("Error: Archivo no recuperado");
         return false;
     }
@@ -47,10 +52,10 @@ void GuardarDatosEnArchivo(const QString& pStLocal, const Variant& pVaDatos)
     // Written aside and renamed over the old copy: a failed write never leaves half a file.
     QSaveFile lArchivo(pStLocal);
     if (!lArchivo.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("No se puede crear el archivo \"%1\". %2").arg(pStLocal, lArchivo.errorString()));
+        throw EFCreateError(MensajeNoSeCrea(pStLocal, lArchivo));
     EscribirVariantEnStream(pVaDatos, lArchivo);
     if (!lArchivo.commit())
-        throw EFCreateError(QStringLiteral("No se puede crear el archivo \"%1\". %2").arg(pStLocal, lArchivo.errorString()));
+        throw EFCreateError(MensajeNoSeCrea(pStLocal, lArchivo));
 }
 
 void EscribirVariantEnStream(const Variant& pVaDatos, QIODevice& pStream)
