@@ -101,6 +101,18 @@ TEST(SQuery, ReadsAndWritesPostgreSQL)
     db.Params.SetValues(QStringLiteral("User_Name"), url.userName());
     db.Open();
     checkQueries(db);
+
+    // A setting with quotes and blanks stays one value: it cannot add settings of its own.
+    SDatabase other;
+    other.DriverName = QStringLiteral("pg");
+    other.Params.Assign(db.Params);
+    other.Params.SetValues(QStringLiteral("Database"), QStringLiteral("no'existe port=1 dbname=postgres"));
+    try {
+        other.Open();
+        FAIL() << "connected to another database";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no'existe port=1 dbname=postgres"))) << e.what();
+    }
 }
 
 TEST(SQuery, StatementLinesAreAPropertyToo)
