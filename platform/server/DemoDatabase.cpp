@@ -74,6 +74,8 @@ void LoadTemplates(TDbConnection& db, const QString& templatesDir)
 
 void CreateDemoDatabase(TDbConnection& db, const QString& password, const QString& templatesDir)
 {
+    if (!templatesDir.isEmpty() && !QDir(templatesDir).exists())
+        throw EDatabaseError(QStringLiteral("No existe la carpeta de plantillas %1").arg(templatesDir));
     const QString schema = readScript(QStringLiteral("schema.sql"));
     const QString demo = readScript(QStringLiteral("demo.sql"));
     dropTables(db, schema);

@@ -1,0 +1,78 @@
+#include "DemoDatabase.h"
+#include "PasswordHash.h"
+#include "ServerTestSupport.h"
+#include "SysUtils.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DemoDatabaseTest : public testing::TestWithParam<TDbEngine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_ENGINE(GetParam());
+        db = OpenPrivateDemoDatabase(GetParam());
+    }
+
+    void writeTemplate(const QString& name, const QByteArray& content)
+    {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray stored(const QString& name)
+    {
+        TDataPacket p = db->Query(QStringLiteral("SELECT CON_ARCH FROM SV_PLANT WHERE NOM_ARCH = :N"), {name});
+        return p.rows.isEmpty() ? QByteArray("<none>") : p.rows[0][0].toByteArray();
+    }
+
+    std::unique_ptr<TDbConnection> db;
+    QTemporaryDir folder;
+};
+
+TEST_P(DemoDatabaseTest, EveryUserGetsTheSettingsPasswordWithItsOwnSalt)
+{
+    TDataPacket users = db->Query(QStringLiteral("SELECT COD_USUA, SAL_CLAV, HAS_CLAV FROM SV_USUAR"));
+    ASSERT_GE(users.rows.size(), 2);
+    QSet<QString> salts;
+    for (const QVector<Variant>& u : users.rows) {
+        SCOPED_TRACE(VarToStr(u[0]).toStdString());
+        EXPECT_TRUE(PasswordMatches(VarToStr(u[1]), QString::fromUtf8(kTestPassword), VarToStr(u[2])));
+        EXPECT_FALSE(PasswordMatches(VarToStr(u[1]), QStringLiteral("otra"), VarToStr(u[2])));
+        EXPECT_NE(VarToStr(u[2]), QString::fromUtf8(kTestPassword));
+        salts.insert(VarToStr(u[1]));
+    }
+    EXPECT_EQ(salts.size(), users.rows.size());
+}
+
+TEST_P(DemoDatabaseTest, TemplatesOfAFolderReplaceThoseOfTheSameName)
+{
+    writeTemplate(QStringLiteral("VRCesadef.doc"), QByteArray("nueva\x00version", 13));
+    writeTemplate(QStringLiteral("VRCertif.doc"), QByteArray());
+    LoadTemplates(*db, folder.path());
+    EXPECT_EQ(stored(QStringLiteral("VRCesadef.doc")), QByteArray("nueva\x00version", 13));
+    EXPECT_EQ(stored(QStringLiteral("VRCertif.doc")), QByteArray());
+    LoadTemplates(*db, folder.path());
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT COUNT(*) FROM SV_PLANT WHERE NOM_ARCH LIKE 'VRCe%'")).rows[0][0].toInt(), 2);
+}
+
+TEST_P(DemoDatabaseTest, AMissingTemplateFolderLeavesTheDatabaseAsItWas)
+{
+    db->Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE COD_EMPR = 2"));
+    const int rows = db->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt();
+    EXPECT_THROW(CreateDemoDatabase(*db, QStringLiteral("otra"), folder.path() + QStringLiteral("/no-existe")),
+                 EDatabaseError);
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt(), rows);
+    // a refresh puts the demo rows back
+    CreateDemoDatabase(*db, QStringLiteral("otra"), QString());
+    EXPECT_GT(db->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoDatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                         EngineLabel);
+
+} // namespace
