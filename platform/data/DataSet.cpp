@@ -78,9 +78,7 @@ TField* TDataSet::addPersistent(std::unique_ptr<TField> field)
     if (m_fields.FindField(field->FieldName()))
         DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()));
     field->m_persistent = true;
-    TField* f = m_fields.Add(std::move(field));
-    f->m_index = m_fields.Count() - 1;
-    return f;
+    return m_fields.Add(std::move(field));
 }
 
 TField* TDataSet::AddField(const QString& name, TFieldType type, int size, const QString& displayLabel)
@@ -135,8 +133,6 @@ void TDataSet::removeDynamicFields()
             dynamic << f.get();
     for (TField* f : dynamic)
         m_fields.Remove(f);
-    for (int i = 0; i < m_fields.Count(); ++i)
-        m_fields[i]->m_index = i;
 }
 
 void TDataSet::bindFields()
@@ -169,12 +165,9 @@ void TDataSet::bindFields()
         }
     }
     m_calcCount = 0;
-    for (int i = 0; i < m_fields.Count(); ++i) {
-        TField* f = m_fields[i];
-        f->m_index = i;
+    for (const auto& f : m_fields)
         if (f->FieldKind() != fkData)
             f->m_slot = m_calcCount++;
-    }
 }
 
 // ---- reading and writing values ----------------------------------------

@@ -55,9 +55,7 @@ QString TField::FormatValue(const Variant& v) const
 }
 
 int TField::AsInteger() const { return IsNull() ? 0 : Value().toInt(); }
-qint64 TField::AsLargeInt() const { return IsNull() ? 0 : Value().toInt64(); }
 double TField::AsFloat() const { return IsNull() ? 0.0 : Value().toDouble(); }
-long double TField::AsExtended() const { return IsNull() ? 0.0L : Value().toExtended(); }
 TDateTime TField::AsDateTime() const { return IsNull() ? 0.0 : Value().toDate(); }
 bool TField::AsBoolean() const { return IsNull() ? false : Value().toBool(); }
 
@@ -112,7 +110,6 @@ void TField::SetAsString(const QString& value)
 }
 
 void TField::SetAsInteger(int value) { SetValue(Variant(value)); }
-void TField::SetAsLargeInt(qint64 value) { SetValue(Variant(value)); }
 void TField::SetAsFloat(double value) { SetValue(Variant(value)); }
 void TField::SetAsDateTime(TDateTime value) { SetValue(Variant::Date(value)); }
 void TField::SetAsBoolean(bool value) { SetValue(Variant(value)); }
@@ -121,31 +118,4 @@ void TField::Clear() { SetValue(Variant::Null()); }
 bool IsStringType(TFieldType type)
 {
     return type == TFieldType::ftString || type == TFieldType::ftWideString || type == TFieldType::ftMemo;
-}
-
-bool IsNumericType(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftShortint: case TFieldType::ftSmallint: case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: case TFieldType::ftByte: case TFieldType::ftWord:
-    case TFieldType::ftLongWord: case TFieldType::ftFloat: case TFieldType::ftCurrency:
-    case TFieldType::ftBCD: case TFieldType::ftSingle:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsDateType(TFieldType type)
-{
-    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
-}
-
-QString FieldTypeName(TFieldType type)
-{
-    static const char* const names[] = {
-        "String", "Smallint", "Integer", "Largeint", "Word", "Boolean", "Float", "Currency", "BCD",
-        "Date", "Time", "DateTime", "Memo", "Blob", "Unknown", "Shortint", "Byte", "LongWord",
-        "Single", "WideString"};
-    return QLatin1String(names[int(type)]);
 }

@@ -19,9 +19,6 @@ public:
     TFieldType DataType() const { return m_dataType; }
     int Size() const { return m_size; }
     TFieldKind FieldKind() const { return m_kind; }
-    bool Calculated() const { return m_kind == fkCalculated; }
-    bool Lookup() const { return m_kind == fkLookup; }
-    int Index() const { return m_index; }
 
     // The field name when no label was given.
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
@@ -51,9 +48,7 @@ public:
     Variant AsVariant() const { return Value(); }
     QString AsString() const;
     int AsInteger() const;
-    qint64 AsLargeInt() const;
     double AsFloat() const;
-    long double AsExtended() const;
     TDateTime AsDateTime() const;
     bool AsBoolean() const;
     QString Text() const { return AsString(); }
@@ -68,7 +63,6 @@ public:
     void SetAsVariant(const Variant& value) { SetValue(value); }
     void SetAsString(const QString& value);
     void SetAsInteger(int value);
-    void SetAsLargeInt(qint64 value);
     void SetAsFloat(double value);
     void SetAsDateTime(TDateTime value);
     void SetAsBoolean(bool value);
@@ -85,7 +79,6 @@ private:
     TFieldType m_dataType;
     int m_size;
     TFieldKind m_kind;
-    int m_index = -1;    // position among the dataset's fields
     int m_slot = -1;     // column of the record (data fields) or calculated slot
     QString m_displayLabel;
     bool m_visible = true;
@@ -97,6 +90,3 @@ private:
 };
 
 bool IsStringType(TFieldType type);
-bool IsNumericType(TFieldType type);
-bool IsDateType(TFieldType type);
-QString FieldTypeName(TFieldType type);

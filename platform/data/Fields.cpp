@@ -25,14 +25,6 @@ TField* TFields::FieldByName(const QString& name) const
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-int TFields::IndexOf(const TField* field) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (m_items[size_t(i)].get() == field)
-            return i;
-    return -1;
-}
-
 TField* TFields::Add(std::unique_ptr<TField> field)
 {
     m_items.push_back(std::move(field));

@@ -10,11 +10,9 @@ class TFields {
 public:
     int Count() const { return int(m_items.size()); }
     TField* operator[](int index) const;           // raises EDatabaseError when out of range
-    TField* Fields(int index) const { return (*this)[index]; }
     TField* FindField(const QString& name) const;  // nullptr when absent
     // Raises EDatabaseError "Field 'X' not found".
     TField* FieldByName(const QString& name) const;
-    int IndexOf(const TField* field) const;
 
     TField* Add(std::unique_ptr<TField> field);
     TField* Insert(int index, std::unique_ptr<TField> field);

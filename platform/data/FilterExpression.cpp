@@ -242,10 +242,8 @@ bool evaluate(const Node& n, const TFilterExpression::ValueReader& value)
         return c >= 0;
     }
     case Node::Literal:
-    case Node::FieldRef: {
-        const Variant v = operandValue(n, value);
-        return !(v.isNull() || v.isEmpty()) && v.toBool();
-    }
+    case Node::FieldRef:
+        break;   // only inside a comparison
     }
     return false;
 }

@@ -38,13 +38,9 @@ void TParam::SetValue(const Variant& value) { store(value, m_dataType); }
 void TParam::SetAsString(const QString& value) { store(Variant(value), TFieldType::ftString); }
 void TParam::SetAsSmallInt(int value) { store(Variant::SmallInt(int16_t(value)), TFieldType::ftSmallint); }
 void TParam::SetAsInteger(int value) { store(Variant(value), TFieldType::ftInteger); }
-void TParam::SetAsLargeInt(qint64 value) { store(Variant(value), TFieldType::ftLargeint); }
-void TParam::SetAsWord(int value) { store(Variant::Word(uint16_t(value)), TFieldType::ftWord); }
 void TParam::SetAsFloat(double value) { store(Variant(value), TFieldType::ftFloat); }
-void TParam::SetAsCurrency(double value) { store(Variant::Currency(value), TFieldType::ftCurrency); }
 void TParam::SetAsDate(TDateTime value) { store(Variant::Date(value), TFieldType::ftDate); }
 void TParam::SetAsDateTime(TDateTime value) { store(Variant::Date(value), TFieldType::ftDateTime); }
-void TParam::SetAsBoolean(bool value) { store(Variant(value), TFieldType::ftBoolean); }
 void TParam::Clear() { store(Variant::Null(), m_dataType); }
 
 void TParam::Assign(const TParam& other)

@@ -24,7 +24,6 @@ public:
 
     // Empty (never assigned) and Null both count as null.
     bool IsNull() const { return m_value.isNull() || m_value.isEmpty(); }
-    bool Bound() const { return !m_value.isEmpty(); }
     const Variant& Value() const { return m_value; }
     QString AsString() const { return VarToStr(m_value); }
     int AsInteger() const;
@@ -40,13 +39,9 @@ public:
     void SetAsString(const QString& value);
     void SetAsSmallInt(int value);            // kept to 16 bits
     void SetAsInteger(int value);
-    void SetAsLargeInt(qint64 value);
-    void SetAsWord(int value);
     void SetAsFloat(double value);
-    void SetAsCurrency(double value);
     void SetAsDate(TDateTime value);
     void SetAsDateTime(TDateTime value);
-    void SetAsBoolean(bool value);
     void Clear();                               // back to Null
 
     // Copies type and value (not the name).
