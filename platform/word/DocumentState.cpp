@@ -90,6 +90,24 @@ QString CollectionMemberMissing()
 
 // ---- TableState
 
+namespace {
+
+constexpr int kLongTable = 64;     // rows from which a table grows in a side tree
+constexpr int kLiveRowsAtEnd = 8;  // rows of the side tree that stay trees
+
+}  // namespace
+
+const char* TableState::MarkName()
+{
+    return "vnm-rows";
+}
+
+int TableState::NextSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
 void TableState::IndexRow(pugi::xml_node tr)
 {
     std::vector<pugi::xml_node> cells;
@@ -98,11 +116,21 @@ void TableState::IndexRow(pugi::xml_node tr)
     rows.push_back(std::move(cells));
 }
 
-pugi::xml_node TableState::Cell(int row, int column) const
+const std::vector<pugi::xml_node>& TableState::Row(int row)
 {
-    if (row < 1 || row > int(rows.size()) || column < 1 || column > int(rows[size_t(row - 1)].size()))
+    if (row >= keptFrom && row < keptFrom + keptCount)
+        RestoreAll();
+    return rows[size_t(row)];
+}
+
+pugi::xml_node TableState::Cell(int row, int column)
+{
+    if (row < 1 || row > int(rows.size()))
         throw EOleException(CollectionMemberMissing());
-    return rows[size_t(row - 1)][size_t(column - 1)];
+    const std::vector<pugi::xml_node>& cells = Row(row - 1);
+    if (column < 1 || column > int(cells.size()))
+        throw EOleException(CollectionMemberMissing());
+    return cells[size_t(column - 1)];
 }
 
 int TableState::ColumnCount() const
@@ -111,6 +139,63 @@ int TableState::ColumnCount() const
     for (pugi::xml_node g = tbl.child("w:tblGrid").child("w:gridCol"); g; g = g.next_sibling("w:gridCol"))
         ++n;
     return n;
+}
+
+pugi::xml_node TableState::RowParent()
+{
+    if (!tail && int(rows.size()) >= kLongTable) {
+        tail = std::make_unique<pugi::xml_document>();
+        tail->append_child("w:tbl");
+        mark = tbl.append_child(pugi::node_pi);
+        mark.set_name(MarkName());
+        mark.set_value(std::to_string(serial).c_str());
+        keptFrom = int(rows.size());
+        keptCount = 0;
+    }
+    return tail ? tail->first_child() : tbl;
+}
+
+void TableState::KeepFinishedRows()
+{
+    if (!tail)
+        return;
+    while (int(rows.size()) - (keptFrom + keptCount) > kLiveRowsAtEnd) {
+        std::vector<pugi::xml_node>& cells = rows[size_t(keptFrom + keptCount)];
+        pugi::xml_node tr = cells.front().parent();
+        kept += wordxml::NodeXml(tr);
+        tr.parent().remove_child(tr);
+        std::vector<pugi::xml_node>().swap(cells);
+        ++keptCount;
+    }
+}
+
+std::string TableState::MarkedRows(bool withKept) const
+{
+    std::string text = withKept ? kept : std::string();
+    if (tail)
+        for (pugi::xml_node tr = tail->first_child().first_child(); tr; tr = tr.next_sibling())
+            text += wordxml::NodeXml(tr);
+    return text;
+}
+
+void TableState::RestoreAll()
+{
+    if (!tail)
+        return;
+    pugi::xml_document holder;
+    wordxml::ParseXml(QByteArray::fromStdString("<w:tbl>" + MarkedRows(true) + "</w:tbl>"), holder);
+    int row = keptFrom;
+    for (pugi::xml_node tr = holder.first_child().first_child(); tr; tr = tr.next_sibling(), ++row) {
+        pugi::xml_node copy = tbl.insert_copy_before(tr, mark);
+        rows[size_t(row)].clear();
+        for (pugi::xml_node tc = copy.child("w:tc"); tc; tc = tc.next_sibling("w:tc"))
+            rows[size_t(row)].push_back(tc);
+    }
+    tbl.remove_child(mark);
+    mark = pugi::xml_node();
+    tail.reset();
+    std::string().swap(kept);
+    keptCount = 0;
 }
 
 // ---- DocumentState
@@ -175,6 +260,16 @@ void DocumentState::CheckOpen() const
         throw EOleException(QStringLiteral("El objeto se ha eliminado: el documento %1 está cerrado.").arg(name));
 }
 
+void DocumentState::Release()
+{
+    tables.clear();
+    xml.reset();
+    body = pugi::xml_node();
+    package = DocxPackage();
+    variables.clear();
+    merged.reset();
+}
+
 void DocumentState::CheckEditable() const
 {
     CheckOpen();
@@ -232,14 +327,26 @@ void DocumentState::ReplaceWholeStory()
 
 void DocumentState::ReindexTables()
 {
-    tables.clear();
+    std::vector<std::shared_ptr<TableState>> known;
+    known.swap(tables);
     for (pugi::xml_node t = body.child("w:tbl"); t; t = t.next_sibling("w:tbl")) {
+        auto same = std::find_if(known.begin(), known.end(), [t](const auto& k) { return k->tbl == t; });
+        if (same != known.end()) {
+            tables.push_back(*same);
+            continue;
+        }
         auto state = std::make_shared<TableState>();
         state->tbl = t;
         for (pugi::xml_node tr = t.child("w:tr"); tr; tr = tr.next_sibling("w:tr"))
             state->IndexRow(tr);
         tables.push_back(state);
     }
+}
+
+void DocumentState::RestoreTables()
+{
+    for (const auto& t : tables)
+        t->RestoreAll();
 }
 
 std::shared_ptr<TableState> DocumentState::TableOf(pugi::xml_node tbl) const
@@ -316,8 +423,51 @@ void DocumentState::WriteTo(const QString& path) const
         out.Write(path, &stream);
         return;
     }
-    out.SetPart(mainPart, wordxml::SaveXml(xml));
-    out.Write(path);
+    const bool marked = std::any_of(tables.begin(), tables.end(), [](const auto& t) { return bool(t->tail); });
+    if (!marked) {
+        out.SetPart(mainPart, wordxml::SaveXml(xml));
+        out.Write(path);
+        return;
+    }
+    // The rows of long tables go into the stream where their marks stand.
+    const QByteArray tree = wordxml::SaveXml(xml);
+    std::vector<std::string> tails;
+    tails.reserve(tables.size());
+    std::vector<std::pair<const char*, size_t>> segments;
+    qsizetype from = 0;
+    const QByteArray open = QByteArray("<?") + TableState::MarkName() + ' ';
+    for (qsizetype at = tree.indexOf(open); at >= 0; at = tree.indexOf(open, from)) {
+        const qsizetype close = tree.indexOf("?>", at);
+        const int serial = tree.mid(at + open.size(), close - at - open.size()).toInt();
+        segments.emplace_back(tree.constData() + from, size_t(at - from));
+        for (const auto& t : tables) {
+            if (t->serial != serial)
+                continue;
+            segments.emplace_back(t->kept.data(), t->kept.size());
+            tails.push_back(t->MarkedRows(false));
+            segments.emplace_back(tails.back().data(), tails.back().size());
+        }
+        from = close + 2;
+    }
+    segments.emplace_back(tree.constData() + from, size_t(tree.size() - from));
+    DocxPackage::StreamedPart part;
+    part.name = mainPart;
+    for (const auto& seg : segments)
+        part.size += int64_t(seg.second);
+    auto at = std::make_shared<std::pair<size_t, size_t>>(0, 0);  // segment, offset in it
+    part.next = [&segments, at](QByteArray& piece) {
+        constexpr size_t kPiece = 256 * 1024;
+        while (at->first < segments.size() && size_t(piece.size()) < kPiece) {
+            const auto& seg = segments[at->first];
+            const size_t n = std::min(seg.second - at->second, kPiece - size_t(piece.size()));
+            piece.append(seg.first + at->second, qsizetype(n));
+            at->second += n;
+            if (at->second == seg.second)
+                *at = {at->first + 1, 0};
+        }
+        return at->first < segments.size();
+    };
+    out.Write(path, &part);
 }
 
 // ---- AppState

@@ -7,6 +7,7 @@
 #include <QString>
 #include <pugixml.hpp>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,14 +15,33 @@ struct AppState;
 class MergeBody;
 
 // A body-level table with its cells indexed, so that writing a cell or adding
-// a row never walks the table.
+// a row never walks the table. A long table grows in a side tree whose
+// finished rows are kept as XML text (a data source of thousands of rows
+// would otherwise hold hundreds of megabytes of nodes); one processing
+// instruction in the table marks where they go. Touching a kept row brings
+// them all back into the table.
 struct TableState {
     pugi::xml_node tbl;
-    std::vector<std::vector<pugi::xml_node>> rows;  // w:tc nodes
+    std::vector<std::vector<pugi::xml_node>> rows;  // w:tc nodes; empty for a kept row
+    int keptFrom = 0, keptCount = 0;                 // rows held in `kept`
+    std::string kept;
+    std::unique_ptr<pugi::xml_document> tail;        // the last rows of a long table
+    pugi::xml_node mark;
+    const int serial = NextSerial();                 // names the mark
 
-    void IndexRow(pugi::xml_node tr);
-    pugi::xml_node Cell(int row, int column) const;  // 1-based; raises when absent
+    pugi::xml_node Cell(int row, int column);  // 1-based; raises when absent
+    const std::vector<pugi::xml_node>& Row(int row);  // 0-based
     int ColumnCount() const;
+    int RowCount() const { return int(rows.size()); }
+    void IndexRow(pugi::xml_node tr);
+    // Where a new last row is appended: the table, or the side tree of a long one.
+    pugi::xml_node RowParent();
+    void KeepFinishedRows();
+    void RestoreAll();
+    // The text standing for the mark: the kept rows (when asked) and the side tree's rows.
+    std::string MarkedRows(bool withKept) const;
+    static const char* MarkName();
+    static int NextSerial();
 };
 
 struct DocumentState {
@@ -56,6 +76,7 @@ struct DocumentState {
     static QString SavePathFor(const QString& name);
 
     void CheckOpen() const;
+    void Release();  // frees the content of a closed document
     void CheckEditable() const;  // also refuses a merge result
     pugi::xml_node LastParagraph();
     // The paragraph the selection types into, replacing a fully selected story first.
@@ -66,6 +87,7 @@ struct DocumentState {
     // but the final paragraph (emptied) and the section properties.
     void ReplaceWholeStory();
     void ReindexTables();
+    void RestoreTables();  // before work that walks the whole story
     std::shared_ptr<TableState> TableOf(pugi::xml_node tbl) const;
     void AddRelationshipNamespace();
     std::string MainRelsPart() const;

@@ -90,10 +90,9 @@ QStringList MarkFields(xml_node body)
     return names;
 }
 
-std::string EscapeValue(const QString& value)
+std::string EscapeValue(const std::string& text)
 {
     std::string out;
-    const std::string text = value.toStdString();
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {

@@ -43,7 +43,7 @@ struct Scanner {
     }
 
     // The decoded text up to the next '<'.
-    QString Text()
+    std::string Text()
     {
         const char* stop = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
         if (!stop)
@@ -51,7 +51,7 @@ struct Scanner {
         QByteArray raw(p, stop - p);
         p = stop;
         if (!raw.contains('&'))
-            return QString::fromUtf8(raw);
+            return raw.toStdString();
         QString out;
         const QString text = QString::fromUtf8(raw);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -74,7 +74,7 @@ struct Scanner {
             else { out += text.at(i); continue; }
             i = semi;
         }
-        return out;
+        return out.toStdString();
     }
 };
 
@@ -96,8 +96,8 @@ MergeData ScanMergeData(const QByteArray& documentXml)
     bool selfClosing = false;
     int depth = 0;  // table nesting
     bool header = true;
-    std::vector<QString> row;
-    QString* cell = nullptr;
+    std::vector<std::string> row;
+    std::string* cell = nullptr;
     bool cellHasParagraph = false;
     while (s.NextTag(name, selfClosing)) {
         if (name == "w:tbl") {
@@ -111,11 +111,11 @@ MergeData ScanMergeData(const QByteArray& documentXml)
             row.clear();
         } else if (name == "/w:tr") {
             if (header) {
-                for (const QString& n : row)
-                    data.names << n.trimmed();
+                for (const std::string& n : row)
+                    data.names << QString::fromStdString(n).trimmed();
                 header = false;
             } else {
-                data.records.push_back(row);
+                data.records.push_back(std::move(row));
             }
         } else if (name == "w:tc") {
             row.emplace_back();
@@ -127,14 +127,14 @@ MergeData ScanMergeData(const QByteArray& documentXml)
             continue;
         } else if (name == "w:p") {
             if (cellHasParagraph)
-                *cell += QLatin1Char('\n');
+                *cell += '\n';
             cellHasParagraph = true;
         } else if (name == "w:t" && !selfClosing) {
             *cell += s.Text();
         } else if (name == "w:tab") {
-            *cell += QLatin1Char('\t');
+            *cell += '\t';
         } else if (name == "w:br" || name == "w:cr") {
-            *cell += QLatin1Char('\n');
+            *cell += '\n';
         }
     }
     return data;

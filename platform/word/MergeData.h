@@ -10,7 +10,7 @@
 
 struct MergeData {
     QStringList names;
-    std::vector<std::vector<QString>> records;  // cell texts; paragraphs joined by "\n"
+    std::vector<std::vector<std::string>> records;  // cell texts in UTF-8; paragraphs joined by "\n"
 
     int Column(const QString& name) const;  // -1 when no field has that name (letter case aside)
 };

@@ -87,8 +87,10 @@ bool TWordApplication::Visible() const
 
 void TWordApplication::Quit() const
 {
-    for (const auto& doc : m_app->documents)
+    for (const auto& doc : m_app->documents) {
         doc->closed = true;
+        doc->Release();
+    }
     m_app->documents.clear();
     m_app->active.reset();
     m_app->quit = true;

@@ -65,6 +65,7 @@ void TWordDocument::Close(bool saveChanges) const
     if (saveChanges)
         Save();
     d.closed = true;
+    d.Release();
     if (auto app = d.app.lock())
         app->Detach(&d);
 }

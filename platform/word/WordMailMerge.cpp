@@ -166,6 +166,7 @@ void TWordMailMerge::Execute(bool) const
     const MergeData data = ScanMergeData(source.Part(sourceMain));
     if (data.records.empty())
         throw EOleException(QStringLiteral("El origen de datos %1 no tiene registros.").arg(doc.dataSource));
+    doc.RestoreTables();
     auto result = std::make_shared<DocumentState>();
     result->app = app;
     result->package = doc.package;

@@ -22,15 +22,17 @@ std::vector<xml_node> TargetParagraphs(DocumentState& doc, TWordRange::Kind kind
 {
     switch (kind) {
     case TWordRange::Kind::Story:
+        doc.RestoreTables();
         return wordxml::ParagraphsOf(doc.body);
     case TWordRange::Kind::Paragraph:
         return {node};
     case TWordRange::Kind::Cell:
         return wordxml::ParagraphsOf(node);
     case TWordRange::Kind::Selection:
-        if (doc.wholeStorySelected)
-            return wordxml::ParagraphsOf(doc.body);
-        return {doc.LastParagraph()};
+        if (!doc.wholeStorySelected)
+            return {doc.LastParagraph()};
+        doc.RestoreTables();
+        return wordxml::ParagraphsOf(doc.body);
     }
     return {};
 }
@@ -74,6 +76,8 @@ QString TWordRange::Text() const
 {
     m_doc->CheckEditable();
     xml_node node(m_node);
+    if (m_kind == Kind::Story || m_kind == Kind::Selection)
+        m_doc->RestoreTables();
     switch (m_kind) {
     case Kind::Story:
         return JoinParagraphs(wordxml::ParagraphsOf(m_doc->body));

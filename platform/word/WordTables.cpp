@@ -115,6 +115,7 @@ void TWordColumn::SetWidth(double points, int rulerStyle) const
     for (xml_node g = m_table->tbl.child("w:tblGrid").child("w:gridCol"); g; g = g.next_sibling("w:gridCol"))
         if (++c == m_column)
             g.attribute("w:w").set_value(twips);
+    m_table->RestoreAll();
     for (const auto& row : m_table->rows) {
         if (m_column > int(row.size()))
             continue;
@@ -156,13 +157,14 @@ TWordRows::TWordRows(std::shared_ptr<DocumentState> doc, std::shared_ptr<TableSt
 void TWordRows::Add() const
 {
     m_doc->CheckEditable();
-    if (m_table->rows.empty() || m_table->rows.back().empty()) {
+    if (m_table->rows.empty() || m_table->Row(m_table->RowCount() - 1).empty()) {
         AppendEmptyRow(*m_table, std::max(1, m_table->ColumnCount()), m_doc->TextWidthTwips() / std::max(1, m_table->ColumnCount()), {});
         return;
     }
-    const std::vector<xml_node>& last = m_table->rows.back();
+    const std::vector<xml_node> last = m_table->rows.back();
     xml_node lastTr = last.front().parent();
-    xml_node tr = m_table->tbl.insert_child_after("w:tr", lastTr);
+    xml_node parent = m_table->RowParent();
+    xml_node tr = parent == lastTr.parent() ? parent.insert_child_after("w:tr", lastTr) : parent.append_child("w:tr");
     if (xml_node trPr = lastTr.child("w:trPr"))
         tr.append_copy(trPr);
     for (xml_node tc : last) {
@@ -174,6 +176,7 @@ void TWordRows::Add() const
             p.append_copy(pPr);
     }
     m_table->IndexRow(tr);
+    m_table->KeepFinishedRows();
 }
 
 int TWordRows::Count() const
@@ -192,6 +195,7 @@ void TWordBorders::Enable(bool enable) const
 {
     m_doc->CheckEditable();
     WriteBorders(m_table->tbl, enable);
+    m_table->RestoreAll();
     for (const auto& row : m_table->rows)
         for (xml_node tc : row)
             tc.child("w:tcPr").remove_child("w:tcBorders");
@@ -253,7 +257,9 @@ TWordTable TWordTables::Add(const TWordRange& range, int rows, int columns) cons
     const xml_node prev = para.previous_sibling();
     std::shared_ptr<TableState> table = prev && std::strcmp(prev.name(), "w:tbl") == 0 ? doc.TableOf(prev) : nullptr;
     const bool joins = bool(table);
-    if (!joins) {
+    if (joins)
+        table->RestoreAll();  // joined rows follow every row of the table above
+    else {
         table = std::make_shared<TableState>();
         table->tbl = NewTable(para.parent(), para);
     }

@@ -198,6 +198,7 @@ void TWordFields::Update() const
 {
     DocumentState& doc = *m_doc;
     doc.CheckEditable();
+    doc.RestoreTables();
     UpdateStory(doc, doc.body);
     // Headers and footers too: LibreOffice shows only what is stored there.
     for (const std::string& part : doc.HeaderFooterParts()) {

@@ -120,11 +120,13 @@ bool ParseXml(const QByteArray& bytes, pugi::xml_document& doc)
 
 QByteArray SaveXml(const pugi::xml_document& doc)
 {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    const std::string s = out.str();
-    return QByteArray(s.data(), qsizetype(s.size()));
+    struct Writer : pugi::xml_writer {
+        QByteArray bytes;
+        void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+    } writer;
+    writer.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    return writer.bytes;
 }
 
 std::string NodeXml(pugi::xml_node node)
@@ -300,15 +302,12 @@ void ClearParagraph(pugi::xml_node para)
 
 pugi::xml_node AppendParagraphText(pugi::xml_node para, const QString& text, pugi::xml_node props)
 {
-    // Keep a copy: `props` may live in the paragraph being split.
-    pugi::xml_document holder;
-    pugi::xml_node kept = props ? holder.append_copy(props) : pugi::xml_node();
     qsizetype start = 0;
     while (true) {
         const qsizetype cr = text.indexOf(QLatin1Char('\r'), start);
         const QString piece = text.mid(start, cr < 0 ? -1 : cr - start);
         if (!piece.isEmpty())
-            AppendRun(para, piece, kept);
+            AppendRun(para, piece, props);
         if (cr < 0)
             return para;
         para = SplitAfter(para);

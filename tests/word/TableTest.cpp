@@ -150,3 +150,47 @@ TEST_F(TableTest, MissingMembersRaise)
 }
 
 }  // namespace
+
+namespace {
+
+// A long table keeps its finished rows as text: saving, reading an old row
+// again and formatting the whole table must all see every row in order.
+TEST_F(TableTest, LongTablesKeepEveryRowInOrder)
+{
+    struct Case { const char* name; int rows; int touchRow; bool widen; };
+    const Case cases[] = {{"short", 10, 0, false}, {"long", 300, 0, false},
+                          {"long, old row written again", 300, 5, false},
+                          {"long, column width set", 300, 0, true}};
+    for (const Case& c : cases) {
+        TWordDocument doc = NewDocument();
+        TWordTable table = doc.Tables().Add(doc.Paragraphs().Last().Range(), 1, 2);
+        for (int r = 1; r <= c.rows; ++r) {
+            if (r > 1)
+                table.Rows().Add();
+            table.Cell(r, 1).Range().InsertAfter(QStringLiteral("fila %1").arg(r));
+        }
+        if (c.touchRow)
+            table.Cell(c.touchRow, 2).Range().Text(QStringLiteral("otra vez"));
+        if (c.widen)
+            table.Columns().Item(2).SetWidth(90, 0);
+        doc.Paragraphs().Last().Range().Text(QStringLiteral("después\r"));
+        const SavedPackage saved = SaveAndRead(doc, QStringLiteral("larga.docx"));
+        pugi::xml_document xml;
+        pugi::xml_node body = saved.Xml("word/document.xml", xml).child("w:body");
+        const auto rows = All(body, "w:tbl/w:tr");
+        ASSERT_EQ(int(rows.size()), c.rows) << c.name;
+        for (int r = 0; r < c.rows; ++r) {
+            const auto cells = All(rows[size_t(r)], "w:tc");
+            ASSERT_EQ(cells.size(), 2u) << c.name;
+            EXPECT_EQ(TextOf(cells[0]), QStringLiteral("fila %1").arg(r + 1)) << c.name;
+            EXPECT_EQ(TextOf(cells[1]), r + 1 == c.touchRow ? QStringLiteral("otra vez") : QString()) << c.name;
+            if (c.widen) {
+                EXPECT_EQ(cells[1].child("w:tcPr").child("w:tcW").attribute("w:w").as_int(), 1800) << c.name << r;
+            }
+        }
+        EXPECT_TRUE(All(body, "//processing-instruction()").empty()) << c.name;
+        EXPECT_TRUE(BodyParagraphs(body).contains(QStringLiteral("después"))) << c.name;
+    }
+}
+
+}  // namespace
