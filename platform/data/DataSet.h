@@ -47,6 +47,7 @@ private:
 };
 
 class TDataSet : public QObject {
+    Q_OBJECT
 public:
     explicit TDataSet(QObject* AOwner = nullptr);
     ~TDataSet() override;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class TDataSource : public QObject, public TDataLink {
+    Q_OBJECT
 public:
     explicit TDataSource(QObject* AOwner = nullptr);
 

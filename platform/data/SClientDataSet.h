@@ -14,6 +14,7 @@
 class SDCOMConnection;
 
 class SClientDataSet : public TDataSet {
+    Q_OBJECT
 public:
     explicit SClientDataSet(QObject* AOwner = nullptr);
 

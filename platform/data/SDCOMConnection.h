@@ -10,6 +10,7 @@
 #include <memory>
 
 class SDCOMConnection : public QObject {
+    Q_OBJECT
 public:
     explicit SDCOMConnection(QObject* AOwner = nullptr);
     ~SDCOMConnection() override;

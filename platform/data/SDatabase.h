@@ -14,6 +14,7 @@
 class TDbConnection;
 
 class SDatabase : public QObject {
+    Q_OBJECT
 public:
     explicit SDatabase(QObject* AOwner = nullptr);
     ~SDatabase() override;

@@ -1,6 +1,7 @@
 // Direct queries over a real SQLite file, and over PostgreSQL when the test
 // run provides a server (VNM_PG_URI).
 #include "SDatabase.h"
+#include "SClientDataSet.h"
 #include "SQuery.h"
 #include "SysUtils.h"
 
@@ -137,6 +138,23 @@ TEST(SQuery, ConnectionProblemsRaise)
     db.DriverName = QStringLiteral("SQLite");
     EXPECT_THROW(db.Open(), EDatabaseError);  // no file given
     EXPECT_FALSE(db.Connected());
+}
+
+} // namespace
+
+namespace {
+
+// Code that handles any dataset tells the kinds apart by their class.
+TEST(SQuery, DatasetKindsAreToldApart)
+{
+    SQuery query;
+    SClientDataSet client;
+    TDataSet* any = &query;
+    EXPECT_EQ(qobject_cast<SClientDataSet*>(any), nullptr);
+    EXPECT_EQ(qobject_cast<SQuery*>(any), &query);
+    any = &client;
+    EXPECT_EQ(qobject_cast<SClientDataSet*>(any), &client);
+    EXPECT_EQ(qobject_cast<SQuery*>(any), nullptr);
 }
 
 } // namespace
