@@ -127,6 +127,9 @@ TPgConnection::TPgConnection(const QString& hostOrUri)
     }
     command("SET DateStyle = 'ISO, DMY'");
     command("SET client_min_messages = warning");
+    // Queries outside a transaction cannot write; Execute and scripts lift this for
+    // their own statement only (a statement such as CREATE DATABASE refuses a transaction block).
+    command("SET default_transaction_read_only = on");
 }
 
 TPgConnection::~TPgConnection()
@@ -159,15 +162,15 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
     CheckStatement(parsed, params.size(), readOnly);
     ParamBuffers texts = paramTexts(params);
     const QByteArray text = parsed.text.toUtf8();
-    const bool ownTransaction = readOnly && !m_inTransaction;
-    if (ownTransaction)
-        command("BEGIN READ ONLY");
+    const bool mayWrite = !readOnly && !m_inTransaction;
+    if (mayWrite)
+        command("SET default_transaction_read_only = off");
     ResultPtr res(PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, texts.pointers.data(),
                                texts.lengths.data(), texts.formats.data(), 0));
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (ownTransaction)
-        command(ok ? "COMMIT" : "ROLLBACK");
+    if (mayWrite)
+        command("SET default_transaction_read_only = on");
     if (!ok)
         throw EDatabaseError(resultError(res.get(), m_conn));
     return res.release();
@@ -200,14 +203,26 @@ qint64 TPgConnection::Execute(const QString& sql, const QVector<Variant>& params
 
 void TPgConnection::ExecuteScript(const QString& script)
 {
-    command(script.toUtf8().constData());
+    if (m_inTransaction) {
+        command(script.toUtf8().constData());
+        return;
+    }
+    // Apart, so that a script may hold statements that refuse a transaction (CREATE DATABASE).
+    command("SET default_transaction_read_only = off");
+    try {
+        command(script.toUtf8().constData());
+    } catch (const EDatabaseError&) {
+        command("SET default_transaction_read_only = on");
+        throw;
+    }
+    command("SET default_transaction_read_only = on");
 }
 
 void TPgConnection::StartTransaction()
 {
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("Ya hay una transacción activa"));
-    command("BEGIN");
+    command("BEGIN READ WRITE");
     m_inTransaction = true;
 }
 

@@ -174,6 +174,13 @@ TEST_P(DatabaseTest, LogLinesAppendWithChrLineBreaks)
     EXPECT_EQ(VarToStr(p.rows[0][0]), QStringLiteral("línea 1\r\nlínea 2\r\nlínea 3"));
 }
 
+TEST_P(DatabaseTest, StatementsThatRefuseATransactionRunOutsideOne)
+{
+    EXPECT_NO_THROW(db->Execute(QStringLiteral("VACUUM")));
+    TDbTransaction transaction(*db);
+    EXPECT_THROW(db->Execute(QStringLiteral("VACUUM")), EDatabaseError);
+}
+
 TEST_P(DatabaseTest, TransactionNotCommittedLeavesNoTrace)
 {
     {

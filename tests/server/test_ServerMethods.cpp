@@ -213,8 +213,13 @@ TEST_P(ServerMethodsTest, ProvidersByName)
                                              QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR > :P"), {1});
     EXPECT_EQ(rows.rows.size(), 2);
     EXPECT_THROW(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QStringLiteral("  "), {}), EDatabaseError);
-    EXPECT_THROW(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QStringLiteral("DELETE FROM GN_EMPRE"), {}),
-                 EDatabaseError);
+    for (const char* write : {"DELETE FROM GN_EMPRE",
+                              "WITH D AS (DELETE FROM GN_EMPRE RETURNING COD_EMPR) SELECT COD_EMPR FROM D",
+                              "SELECT COD_EMPR FROM GN_EMPRE; DELETE FROM GN_EMPRE"}) {
+        SCOPED_TRACE(write);
+        EXPECT_THROW(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromUtf8(write), {}),
+                     EDatabaseError);
+    }
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")).rows[0][0].toInt(), 3);
 }
 
