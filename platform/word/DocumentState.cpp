@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QtDebug>
 
 #include <algorithm>
@@ -237,9 +238,15 @@ std::shared_ptr<DocumentState> DocumentState::Blank()
     return doc;
 }
 
+QString DocumentState::LocalPath(const QString& path)
+{
+    static const QRegularExpression windows(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    return windows.match(path).hasMatch() ? MapSuitePath(path) : path;
+}
+
 QString DocumentState::SavePathFor(const QString& name)
 {
-    QString path = name;
+    QString path = LocalPath(name);
     if (!QDir::isAbsolutePath(path)) {
         // A bare name: separators in it (from people's names, say) must not lead elsewhere.
         for (QChar& ch : path)

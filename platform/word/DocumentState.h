@@ -74,6 +74,9 @@ struct DocumentState {
     // Where a document given `name` is written: a bare name goes into the
     // user's documents folder; ".docx" is added unless it ends in ".docx" or ".doc".
     static QString SavePathFor(const QString& name);
+    // A path as the module may give it: the suite's Windows folders become
+    // the folders they map to here.
+    static QString LocalPath(const QString& path);
 
     void CheckOpen() const;
     void Release();  // frees the content of a closed document

@@ -152,6 +152,11 @@ MergeBody::MergeBody(const DocumentState& mainDocument, const MergeData& data)
     std::vector<int> columns;
     for (const QString& n : names)
         columns.push_back(data.Column(n));  // a field without a column merges as empty text
+    // Word wants paragraph identities unique; the copies would repeat them.
+    for (pugi::xpath_node n : body.select_nodes(".//*[@w14:paraId or @w14:textId]")) {
+        n.node().remove_attribute("w14:paraId");
+        n.node().remove_attribute("w14:textId");
+    }
     for (pugi::xpath_node n : body.select_nodes(".//wp:docPr")) {
         n.node().attribute("id").set_value(kDrawingMark.c_str());
         ++m_drawingsPerCopy;

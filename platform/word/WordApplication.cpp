@@ -13,7 +13,7 @@ TWordDocuments::TWordDocuments(std::shared_ptr<AppState> app) : m_app(std::move(
 TWordDocument TWordDocuments::Add(const QString& templatePath) const
 {
     m_app->CheckRunning();
-    std::shared_ptr<DocumentState> doc = DocumentState::Load(templatePath);
+    std::shared_ptr<DocumentState> doc = DocumentState::Load(DocumentState::LocalPath(templatePath));
     if (!doc)
         throw EOleException(QStringLiteral("No se Cargo el Archivo de Word ") + QFileInfo(templatePath).fileName()
                             + QStringLiteral("Verifique que la plantilla este en la ruta ")
@@ -23,9 +23,10 @@ TWordDocument TWordDocuments::Add(const QString& templatePath) const
     return TWordDocument(m_app->Attach(doc));
 }
 
-TWordDocument TWordDocuments::Open(const QString& path) const
+TWordDocument TWordDocuments::Open(const QString& windowsOrLocalPath) const
 {
     m_app->CheckRunning();
+    const QString path = DocumentState::LocalPath(windowsOrLocalPath);
     std::shared_ptr<DocumentState> doc = DocumentState::Load(path);
     if (!doc)
         throw EOleException(QStringLiteral("No se pudo abrir el documento %1").arg(path));

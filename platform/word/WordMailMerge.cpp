@@ -114,7 +114,8 @@ TWordMailMergeFields TWordMailMerge::Fields() const
 void TWordMailMerge::CreateDataSource(const QString& name, const QString& headerRecord) const
 {
     m_doc->CheckEditable();
-    const QString path = QFileInfo(name).isAbsolute() ? name : DocumentState::SavePathFor(name);
+    const QString local = DocumentState::LocalPath(name);
+    const QString path = QFileInfo(local).isAbsolute() ? local : DocumentState::SavePathFor(local);
     WriteDataSource(path, headerRecord.split(QLatin1Char(',')));
     m_doc->dataSource = path;
     if (m_doc->mainDocumentType < 0)
@@ -124,9 +125,10 @@ void TWordMailMerge::CreateDataSource(const QString& name, const QString& header
 void TWordMailMerge::OpenDataSource(const QString& name) const
 {
     m_doc->CheckEditable();
-    if (!QFileInfo::exists(name))
-        throw EOleException(QStringLiteral("No se encontró el origen de datos %1").arg(name));
-    m_doc->dataSource = name;
+    const QString path = DocumentState::LocalPath(name);
+    if (!QFileInfo::exists(path))
+        throw EOleException(QStringLiteral("No se encontró el origen de datos %1").arg(path));
+    m_doc->dataSource = path;
     if (m_doc->mainDocumentType < 0)
         m_doc->mainDocumentType = wdFormLetters;
 }

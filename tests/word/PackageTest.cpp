@@ -6,6 +6,7 @@
 #include "WordError.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -73,6 +74,27 @@ TEST_F(WordTest, ClosedDocumentsAndQuitApplicationsRefuseWork)
     m_app.Quit();
     EXPECT_THROW(first.Range(), EOleException);
     EXPECT_THROW(m_app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc"))), EOleException);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WordTest, SuiteWindowsPathsMapBelowTheSuiteFolder)
+{
+    const QByteArray before = qgetenv("VARNEL_HOME");
+    qputenv("VARNEL_HOME", m_dir.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Nubo/nm/wrk"))));
+    WriteTemplate(Path(QStringLiteral("Nubo/nm/wrk/VRCesapar.doc")), TemplateSpec());
+    TWordDocument doc = m_app.Documents().Add(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk\\VRCesapar.doc"));
+    doc.MailMerge().CreateDataSource(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk\\DataDocADMIN.doc"), QStringLiteral("a,b"));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Nubo/nm/wrk/DataDocADMIN.doc"))));
+    TWordDocument source = m_app.Documents().Open(QStringLiteral("c:\\varnel\\nubo\\nm\\wrk\\DataDocADMIN.doc"));
+    EXPECT_EQ(source.Tables().Item(1).Rows().Count(), 2);
+    if (before.isNull())
+        qunsetenv("VARNEL_HOME");
+    else
+        qputenv("VARNEL_HOME", before);
 }
 
 }  // namespace
