@@ -5,7 +5,6 @@
 // come back as data packets with field types, dates as date variants.
 // Every failure raises EDatabaseError with the database's message.
 #include "DataPacket.h"
-#include "SqlStatement.h"
 #include "Variant.h"
 #include <QString>
 #include <QVector>
@@ -54,15 +53,3 @@ private:
     TDbConnection& m_db;
     bool m_done = false;
 };
-
-// Field type of a column from its declared SQL type name ("SMALLINT", "VARCHAR(12)", ...).
-TPacketField FieldFromDeclaredType(const QString& name, const QString& declaredType);
-// A value read as text or number, turned into the variant of its field type.
-Variant ValueForField(const TPacketField& field, const Variant& raw);
-// A parameter value as text, the form in which PostgreSQL receives every
-// parameter (and SQLite one compared with a text column): dates in ISO form,
-// reals with all their digits, Booleans as "true"/"false".
-QString ParamText(const Variant& value);
-// Refuses a statement with more than one command, a count of values other
-// than the number of parameter occurrences, or (readOnly) one that is no query.
-void CheckStatement(const TParsedStatement& statement, int valueCount, bool readOnly);

@@ -1,5 +1,5 @@
 #include "PgConnection.h"
-#include "SqlStatement.h"
+#include "DbValues.h"
 #include "SysUtils.h"
 #include <libpq-fe.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SQLiteConnection.h"
 #include "DbDates.h"
-#include "SqlStatement.h"
+#include "DbValues.h"
 #include "SysUtils.h"
 #include <QRegularExpression>
 #include <QSet>
