@@ -4,6 +4,8 @@
 #include "Param.h"
 #include "SysUtils.h"
 
+#include <cstdint>
+
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size, TFieldKind kind)
     : m_dataSet(dataSet), m_fieldName(fieldName), m_dataType(dataType), m_size(size), m_kind(kind)
 {
@@ -59,8 +61,33 @@ double TField::AsFloat() const { return IsNull() ? 0.0 : Value().toDouble(); }
 TDateTime TField::AsDateTime() const { return IsNull() ? 0.0 : Value().toDate(); }
 bool TField::AsBoolean() const { return IsNull() ? false : Value().toBool(); }
 
+namespace {
+
+// The range of the narrow integer types; a value outside it is refused, never cut.
+bool integerRange(TFieldType type, qint64& low, qint64& high)
+{
+    switch (type) {
+    case TFieldType::ftShortint: low = -128; high = 127; return true;
+    case TFieldType::ftByte: low = 0; high = 255; return true;
+    case TFieldType::ftSmallint: low = -32768; high = 32767; return true;
+    case TFieldType::ftWord: low = 0; high = 65535; return true;
+    case TFieldType::ftInteger: low = INT32_MIN; high = INT32_MAX; return true;
+    case TFieldType::ftLongWord: low = 0; high = UINT32_MAX; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 Variant TField::Convert(const Variant& value) const
 {
+    qint64 low, high;
+    if (!value.isNull() && !value.isEmpty() && integerRange(m_dataType, low, high)) {
+        const qint64 n = value.toInt64();
+        if (n < low || n > high)
+            throw EDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                     .arg(n).arg(DisplayLabel()).arg(low).arg(high));
+    }
     Variant v = VariantAsFieldType(value, m_dataType);
     if (IsStringType(m_dataType) && m_size > 0 && !v.isNull() && !v.isEmpty()
         && v.toString().size() > m_size)

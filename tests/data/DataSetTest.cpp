@@ -280,6 +280,9 @@ TEST(DataSet, FieldTextFollowsTheFormatSettings)
     EXPECT_THROW(ds.FieldByName(QStringLiteral("RMT_CESA"))->SetAsString(QStringLiteral("siete")), EConvertError);
     ds.FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(QStringLiteral("plantilla_larga_2024.doc"));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("FIL_PLAN"))->AsString(), QStringLiteral("plantilla_larga"));
+    ds.FieldByName(QStringLiteral("RMT_CESA"))->SetAsInteger(2147483647);
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("RMT_CESA"))->SetValue(Variant(qint64(2147483648LL))), EDatabaseError);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("RMT_CESA"))->AsInteger(), 2147483647);
     ds.FieldByName(QStringLiteral("FEC_CESA"))->SetAsString(QStringLiteral("01/02/2024"));
     EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("FEC_CESA"))->AsDateTime(), 45323.0);
 }
@@ -455,6 +458,9 @@ TEST(DataSet, LookupFieldReadsAnotherDataset)
     rcert.FieldByName(QStringLiteral("COD_EMPR"))->SetAsInteger(1);
     EXPECT_EQ(name->AsString(), QStringLiteral("Alcaldía"));
     EXPECT_THROW(name->SetAsString(QStringLiteral("x")), EDatabaseError);
+    // a SmallInt field refuses what does not fit instead of cutting it
+    EXPECT_THROW(rcert.FieldByName(QStringLiteral("COD_EMPR"))->SetAsInteger(65537), EDatabaseError);
+    EXPECT_EQ(rcert.FieldByName(QStringLiteral("COD_EMPR"))->AsInteger(), 1);
 }
 
 TEST(DataSet, DisabledControlsHearOneChangeAtTheEnd)
