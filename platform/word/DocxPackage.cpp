@@ -190,12 +190,6 @@ void DocxPackage::SetPart(const std::string& name, const QByteArray& bytes)
     m_parts[name] = bytes;
 }
 
-void DocxPackage::RemovePart(const std::string& name)
-{
-    m_parts.erase(name);
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), name), m_order.end());
-}
-
 std::string DocxPackage::RelationshipTarget(const std::string& relsPart, const std::string& type,
                                             const std::string& baseFolder) const
 {

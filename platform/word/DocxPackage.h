@@ -28,7 +28,6 @@ public:
     bool Has(const std::string& name) const { return m_parts.count(name) != 0; }
     const QByteArray& Part(const std::string& name) const;
     void SetPart(const std::string& name, const QByteArray& bytes);
-    void RemovePart(const std::string& name);
 
     // The target of the first relationship of `type` in `relsPart`, resolved
     // against `baseFolder` ("" for the package root, "word/" for the main part).

@@ -16,7 +16,6 @@ public:
     MergeBody(const DocumentState& mainDocument, const MergeData& data);
 
     DocxPackage::StreamedPart Stream(const std::string& partName) const;
-    int RecordCount() const { return int(m_values.size()); }
 
 private:
     struct Piece {

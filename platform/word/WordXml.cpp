@@ -136,11 +136,6 @@ std::string NodeXml(pugi::xml_node node)
     return out.str();
 }
 
-QString FromUtf8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 pugi::xml_node OrderedChild(pugi::xml_node parent, const char* name, std::initializer_list<const char*> order)
 {
     if (pugi::xml_node existing = parent.child(name))

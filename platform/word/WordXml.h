@@ -20,7 +20,6 @@ bool ParseXml(const QByteArray& bytes, pugi::xml_document& doc);
 // Serialises a part the way Word writes them: declaration, no indentation.
 QByteArray SaveXml(const pugi::xml_document& doc);
 std::string NodeXml(pugi::xml_node node);  // one element, no declaration
-QString FromUtf8(const char* s);
 
 // Returns the child `name` of `parent`, creating it at the place the schema
 // gives it among `order` (Word refuses property blocks out of order).

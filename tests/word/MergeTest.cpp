@@ -4,6 +4,9 @@
 
 #include "WordError.h"
 
+#include <QImage>
+#include <set>
+
 namespace {
 
 class MergeTest : public WordTest {
@@ -132,6 +135,54 @@ TEST_F(MergeTest, ExecuteNeedsADataSourceWithRecords)
     m_main.MailMerge().Execute(false);
     EXPECT_EQ(m_app.Documents().Count(), 2);
     EXPECT_THROW(m_main.MailMerge().CreateDataSource(Path(QStringLiteral("no/existe/x.doc")), QStringLiteral("a")), EOleException);
+}
+
+}  // namespace
+
+namespace {
+
+// The typed main document of the year-end merge: tables at the selection
+// with one paragraph mark between them, the signature table at the last
+// paragraph with its picture, merged into copies whose drawings stay unique.
+TEST_F(MergeTest, TypedTablesStaySeparateAndPicturesStayUnique)
+{
+    m_sel->TypeText(QStringLiteral("Coeficiente:                "));
+    Field(QStringLiteral("coef"));
+    m_sel->TypeParagraph();
+    m_sel->TypeParagraph();
+    const int rows[] = {3, 2, 2};
+    for (int t = 0; t < 3; ++t) {
+        TWordTable table = m_main.Tables().Add(m_sel->Range(), rows[t], 2);
+        table.Columns().Item(1).SetWidth(330, 0);
+        table.Columns().Item(2).SetWidth(90, 0);
+        m_sel->TypeParagraph();
+    }
+    m_sel->TypeText(QStringLiteral("Dada en Bogotá"));
+    m_sel->TypeParagraph();
+    TWordTable signature = m_main.Tables().Add(m_main.Paragraphs().Last().Range(), 1, 3);
+    EXPECT_EQ(m_main.Tables().Count(), 4);
+    EXPECT_EQ(m_main.Tables().Item(1).Rows().Count(), 3);
+    EXPECT_EQ(m_main.Tables().Item(4).Columns().Count(), 3);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("firma.png"))));
+    m_main.InlineShapes().AddPicture(Path(QStringLiteral("firma.png")), false, true, signature.Cell(1, 2).Range());
+    m_sel->TypeText(QStringLiteral("__________________________________________"));
+
+    FillDataSource(QStringLiteral("coef"), {{"1"}, {"0,5"}, {"0,98611111111111"}});
+    m_main.MailMerge().Execute(false);
+    const SavedPackage saved = SaveAndRead(m_app.ActiveDocument(), QStringLiteral("firmas.docx"));
+    pugi::xml_document xml;
+    pugi::xml_node body = saved.Xml("word/document.xml", xml).child("w:body");
+    EXPECT_EQ(All(body, "w:tbl").size(), 12u);
+    std::set<std::string> ids;
+    for (pugi::xml_node docPr : All(body, ".//wp:docPr"))
+        ids.insert(docPr.attribute("id").value());
+    EXPECT_EQ(ids.size(), 3u) << "one picture per copy, each with its own id";
+    const QStringList paras = BodyParagraphs(body);
+    for (const char* coef : {"1", "0,5", "0,98611111111111"})
+        EXPECT_TRUE(paras.contains(QStringLiteral("Coeficiente:                ") + QString::fromLatin1(coef))) << coef;
+    EXPECT_TRUE(saved.Has("word/media/vnmimage1.png"));
 }
 
 }  // namespace
