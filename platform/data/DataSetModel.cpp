@@ -9,6 +9,12 @@ void TDataSetModel::setDataSet(TDataSet* dataSet)
     reset();
 }
 
+void TDataSetModel::setColumnFields(const QStringList& fieldNames)
+{
+    m_columnFields = fieldNames;
+    reset();
+}
+
 void TDataSetModel::reset()
 {
     beginResetModel();
@@ -17,9 +23,14 @@ void TDataSetModel::reset()
     TDataSet* ds = dataSet();
     m_active = ds && ds->Active();
     if (m_active) {
-        for (const auto& f : ds->Fields())
-            if (f->Visible())
-                m_columns << f.get();
+        if (m_columnFields.isEmpty()) {
+            for (const auto& f : ds->Fields())
+                if (f->Visible())
+                    m_columns << f.get();
+        }
+        for (const QString& name : m_columnFields)
+            if (TField* f = ds->FindField(name))
+                m_columns << f;
         m_rows = ds->RecordCount();
     }
     endResetModel();

@@ -6,6 +6,7 @@
 #include "DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QVector>
 
 class TDataSetModel : public QAbstractTableModel, private TDataLink {
@@ -16,6 +17,9 @@ public:
     TDataSet* dataSet() const { return linkedDataSet(); }
     void setDataSet(TDataSet* dataSet);
     TField* fieldAt(int column) const { return m_columns.value(column); }
+    // The grid's own columns, by field name (letter case ignored); a name the
+    // dataset lacks shows no column. Empty: every visible field.
+    void setColumnFields(const QStringList& fieldNames);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,6 +36,7 @@ private:
     void DataEvent(TDataEvent event, TField* field) override;
     void reset();
 
+    QStringList m_columnFields;
     QVector<TField*> m_columns;
     int m_rows = 0;
     bool m_active = false;

@@ -52,6 +52,21 @@ TEST(DataSetModel, ShowsVisibleFieldsWithTheirLabels)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST(DataSetModel, GridColumnsByFieldName)
+{
+    SClientDataSet ds;
+    loadSelection(ds);
+    TDataSetModel model;
+    model.setDataSet(&ds);
+    model.setColumnFields({QStringLiteral("nro_cont"), QStringLiteral("ACT_USUA"), QStringLiteral("COD_EMPL")});
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NRO_CONT"));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("79456123"));
+    ds.Close();
+    loadSelection(ds);
+    EXPECT_EQ(model.columnCount(), 2);   // kept across reopenings
+}
+
 TEST(DataSetModel, CurrentRowFollowsTheDatasetAndTheSelection)
 {
     SClientDataSet ds;
