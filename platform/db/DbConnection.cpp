@@ -2,9 +2,12 @@
 #include "PgConnection.h"
 #include "SQLiteConnection.h"
 #include "SysUtils.h"
+#include <QDir>
+#include <QFileInfo>
 
 std::unique_ptr<TDbConnection> TDbConnection::OpenSQLite(const QString& fileName)
 {
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     return std::make_unique<TSQLiteConnection>(fileName);
 }
 

@@ -16,7 +16,7 @@ class TDbConnection {
 public:
     virtual ~TDbConnection() = default;
 
-    // The embedded file, created empty when missing.
+    // The embedded file, created empty (with its folder) when missing.
     static std::unique_ptr<TDbConnection> OpenSQLite(const QString& fileName);
     // A host name (database "varnel", user and password from libpq's usual
     // settings) or a connection URI / "key=value" connection text.

@@ -4,7 +4,6 @@
 #include "SysUtils.h"
 #include "VNmTolvaDmr.h"
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,7 +14,6 @@ namespace {
 void createEmbeddedDatabase(const QString& path)
 {
     const QString password = DemoPassword();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
     QFile::remove(building);
     {

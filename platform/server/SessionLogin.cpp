@@ -36,10 +36,12 @@ std::optional<UserRow> findUser(TDbConnection& db, const QString& user)
     return row;
 }
 
-bool programExists(TDbConnection& db, const QString& program)
+// The program code as the programs master spells it; empty when it is not there.
+QString registeredProgram(TDbConnection& db, const QString& program)
 {
-    return !db.Query(QStringLiteral("SELECT COD_PROG FROM GN_PROGR WHERE COD_PROG = :PST_COD_PROG"), {program})
-                .rows.isEmpty();
+    TDataPacket p = db.Query(QStringLiteral("SELECT COD_PROG FROM GN_PROGR WHERE UPPER(COD_PROG) = UPPER(:PST_COD_PROG)"),
+                             {program.trimmed()});
+    return p.rows.isEmpty() ? QString() : VarToStr(p.rows[0][0]);
 }
 
 QString programFlags(TDbConnection& db, const QString& user, const QString& program)
@@ -98,7 +100,7 @@ TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply
     }
     const QString userCode = VarToStr(request[1]).trimmed();
     const QString password = VarToStr(request[2]);
-    const QString program = VarToStr(request[5]);
+    const QString requestedProgram = VarToStr(request[5]);
     int company = 0;
     try {
         company = request[4].toInt();
@@ -113,8 +115,9 @@ TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply
         errorText = kBadCredentials;
         return lsRefused;
     }
-    if (!programExists(db, program)) {
-        errorText = QStringLiteral("El programa %1 no está registrado en el servidor").arg(program);
+    const QString program = registeredProgram(db, requestedProgram);
+    if (program.isEmpty()) {
+        errorText = QStringLiteral("El programa %1 no está registrado en el servidor").arg(requestedProgram);
         return lsRefused;
     }
 

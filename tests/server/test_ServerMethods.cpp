@@ -112,6 +112,7 @@ TEST_P(ServerMethodsTest, LoginStatusesAndErrorTexts)
     const LoginCase cases[] = {
         {"accepted", "ANA", nullptr, 1, "VNmTolva", 0, ""},
         {"user code in another case", "ana", nullptr, 1, "VNmTolva", 0, ""},
+        {"program code in another case", "ANA", nullptr, 1, "VNMTOLVA", 0, ""},
         {"wrong password", "ANA", "otra", 1, "VNmTolva", 1, "Usuario o contraseña incorrectos"},
         {"empty password", "ANA", "", 1, "VNmTolva", 1, "Usuario o contraseña incorrectos"},
         {"unknown user", "NADIE", nullptr, 1, "VNmTolva", 1, "Usuario o contraseña incorrectos"},
