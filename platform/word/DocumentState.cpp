@@ -269,6 +269,8 @@ void DocumentState::CheckOpen() const
 
 void DocumentState::Release()
 {
+    for (const auto& t : tables)
+        *t = TableState();
     tables.clear();
     xml.reset();
     body = pugi::xml_node();
@@ -328,6 +330,8 @@ void DocumentState::ReplaceWholeStory()
         c = next;
     }
     wordxml::ClearParagraph(keep);
+    for (const auto& t : tables)  // handles still held must find no cells
+        *t = TableState();
     tables.clear();
     wholeStorySelected = false;
 }

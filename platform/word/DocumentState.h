@@ -27,7 +27,7 @@ struct TableState {
     std::string kept;
     std::unique_ptr<pugi::xml_document> tail;        // the last rows of a long table
     pugi::xml_node mark;
-    const int serial = NextSerial();                 // names the mark
+    int serial = NextSerial();                       // names the mark
 
     pugi::xml_node Cell(int row, int column);  // 1-based; raises when absent
     const std::vector<pugi::xml_node>& Row(int row);  // 0-based

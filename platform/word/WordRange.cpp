@@ -72,10 +72,20 @@ TWordRange::TWordRange(std::shared_ptr<DocumentState> doc, Kind kind, pugi::xml_
 {
 }
 
+TWordRange::TWordRange(std::shared_ptr<DocumentState> doc, std::shared_ptr<TableState> table, int row, int column)
+    : m_doc(std::move(doc)), m_kind(Kind::Cell), m_node(nullptr), m_table(std::move(table)), m_row(row), m_column(column)
+{
+}
+
+pugi::xml_node_struct* TWordRange::Node() const
+{
+    return m_table ? m_table->Cell(m_row, m_column).internal_object() : m_node;
+}
+
 QString TWordRange::Text() const
 {
     m_doc->CheckEditable();
-    xml_node node(m_node);
+    xml_node node(Node());
     if (m_kind == Kind::Story || m_kind == Kind::Selection)
         m_doc->RestoreTables();
     switch (m_kind) {
@@ -97,7 +107,7 @@ QString TWordRange::Text() const
 void TWordRange::Text(const QString& text) const
 {
     m_doc->CheckEditable();
-    xml_node node(m_node);
+    xml_node node(Node());
     switch (m_kind) {
     case Kind::Story:
         m_doc->ReplaceWholeStory();
@@ -132,10 +142,10 @@ void TWordRange::InsertAfter(const QString& text) const
         para = m_doc->LastParagraph();
         break;
     case Kind::Paragraph:
-        para = xml_node(m_node);
+        para = xml_node(Node());
         break;
     case Kind::Cell:
-        para = LastCellParagraph(xml_node(m_node));
+        para = LastCellParagraph(xml_node(Node()));
         break;
     case Kind::Selection:
         para = m_doc->InsertionParagraph();

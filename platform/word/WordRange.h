@@ -5,6 +5,7 @@
 #include <memory>
 
 struct DocumentState;
+struct TableState;
 namespace pugi { struct xml_node_struct; }
 
 class TWordFont;
@@ -15,6 +16,8 @@ public:
     enum class Kind { Story, Paragraph, Cell, Selection };
 
     TWordRange(std::shared_ptr<DocumentState> doc, Kind kind, pugi::xml_node_struct* node = nullptr);
+    // A cell's range finds its cell again at each use, so it never outlives the cell.
+    TWordRange(std::shared_ptr<DocumentState> doc, std::shared_ptr<TableState> table, int row, int column);
 
     // The text, each paragraph ended by "\r" (a cell's by "\r\a", as Word gives it).
     QString Text() const;
@@ -30,12 +33,14 @@ public:
 
     const std::shared_ptr<DocumentState>& Doc() const { return m_doc; }
     Kind GetKind() const { return m_kind; }
-    pugi::xml_node_struct* Node() const { return m_node; }
+    pugi::xml_node_struct* Node() const;
 
 private:
     std::shared_ptr<DocumentState> m_doc;
     Kind m_kind;
     pugi::xml_node_struct* m_node;
+    std::shared_ptr<TableState> m_table;
+    int m_row = 0, m_column = 0;
 };
 
 // Character formatting of a range. Set on an empty last paragraph it is what

@@ -84,7 +84,8 @@ TWordCell::TWordCell(std::shared_ptr<DocumentState> doc, std::shared_ptr<TableSt
 TWordRange TWordCell::Range() const
 {
     m_doc->CheckEditable();
-    return TWordRange(m_doc, TWordRange::Kind::Cell, m_table->Cell(m_row, m_column).internal_object());
+    m_table->Cell(m_row, m_column);  // raises for a cell the table no longer has
+    return TWordRange(m_doc, m_table, m_row, m_column);
 }
 
 TWordCells::TWordCells(std::shared_ptr<DocumentState> doc, std::shared_ptr<TableState> table, int column)

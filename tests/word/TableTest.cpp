@@ -194,3 +194,24 @@ TEST_F(TableTest, LongTablesKeepEveryRowInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, CellRangesOutlivingTheirCells)
+{
+    TWordTable table = AddAtEnd(1, 2);
+    const TWordRange early = table.Cell(1, 1).Range();
+    for (int r = 2; r <= 200; ++r)
+        table.Rows().Add();  // row 1 is long finished: kept as text by now
+    early.InsertAfter(QStringLiteral("primera"));
+    EXPECT_EQ(table.Cell(1, 1).Range().Text(), QStringLiteral("primera\r\a"));
+
+    m_doc.Select();
+    const TWordRange gone = table.Cell(2, 2).Range();
+    m_app.Selection().TypeText(QStringLiteral("el cuerpo nuevo"));
+    EXPECT_THROW(gone.Text(QStringLiteral("x")), EOleException);
+    EXPECT_THROW(table.Cell(1, 1), EOleException);
+    EXPECT_EQ(m_doc.Tables().Count(), 0);
+}
+
+}  // namespace
