@@ -74,6 +74,41 @@ int startSession(TDbConnection& db, const QString& user, int company, const QStr
     }
 }
 
+void companiesOf(TDbConnection& db, const QString& user, QStringList& codes, QStringList& names)
+{
+    TDataPacket companies = db.Query(QStringLiteral(
+        "SELECT E.COD_EMPR, E.NOM_EMPR FROM SV_USEMP U, GN_EMPRE E"
+        " WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA ORDER BY E.COD_EMPR"), {user});
+    for (const QVector<Variant>& row : companies.rows) {
+        codes << QString::number(row[0].toInt());
+        names << VarToStr(row[1]);
+    }
+}
+
+// Elements 0 to 15 but the permission string (11) and the session (12).
+QVector<Variant> loginReply(TDbConnection& db, const UserRow& user, const QStringList& codes,
+                            const QStringList& names)
+{
+    QVector<Variant> r(16);
+    r[0] = db.Engine() == TDbEngine::PostgreSQL ? QStringLiteral("PG") : QStringLiteral("SQLITE");
+    r[1] = db.DatabaseName();
+    r[2] = db.Engine() == TDbEngine::PostgreSQL ? db.ServerName() : QSysInfo::machineHostName();
+    r[3] = !user.blocked ? QString()
+           : user.blockMessage.isEmpty() ? QStringLiteral("Usuario bloqueado") : user.blockMessage;
+    r[4] = user.blocked;
+    r[5] = false;
+    r[6] = !codes.isEmpty();
+    r[7] = CommaText(codes);
+    r[8] = CommaText(names);
+    r[9] = kServerVersion;
+    r[10] = FormatDateTime(kDateFormat, Now());
+    r[12] = 0;
+    r[13] = kDateFormat;
+    r[14] = Variant::SmallInt(1);
+    r[15] = false;
+    return r;
+}
+
 } // namespace
 
 QString CommaText(const QStringList& items)
@@ -121,42 +156,19 @@ TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply
         return lsRefused;
     }
 
-    TDataPacket companies = db.Query(QStringLiteral(
-        "SELECT E.COD_EMPR, E.NOM_EMPR FROM SV_USEMP U, GN_EMPRE E"
-        " WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA ORDER BY E.COD_EMPR"), {user->code});
     QStringList codes, names;
-    for (const QVector<Variant>& row : companies.rows) {
-        codes << QString::number(row[0].toInt());
-        names << VarToStr(row[1]);
-    }
-    const QString sessionCompany = codes.contains(QString::number(company)) || codes.isEmpty()
-                                       ? QString::number(company) : codes.first();
-
-    const TDateTime now = Now();
-    QVector<Variant> r(16);
-    r[0] = db.Engine() == TDbEngine::PostgreSQL ? QStringLiteral("PG") : QStringLiteral("SQLITE");
-    r[1] = db.DatabaseName();
-    r[2] = db.Engine() == TDbEngine::PostgreSQL ? db.ServerName() : QSysInfo::machineHostName();
-    r[3] = user->blocked ? (user->blockMessage.isEmpty() ? QStringLiteral("Usuario bloqueado") : user->blockMessage)
-                         : QString();
-    r[4] = user->blocked;
-    r[5] = false;
-    r[6] = !codes.isEmpty();
-    r[7] = CommaText(codes);
-    r[8] = CommaText(names);
-    r[9] = kServerVersion;
-    r[10] = FormatDateTime(kDateFormat, now);
-    r[11] = sessionCompany + user->type + programFlags(db, user->code, program);
-    r[12] = 0;
-    r[13] = kDateFormat;
-    r[14] = Variant::SmallInt(1);
-    r[15] = false;
+    companiesOf(db, user->code, codes, names);
+    // The company asked for when the user has it, else the user's first one.
+    const int sessionCompany = codes.contains(QString::number(company)) || codes.isEmpty() ? company
+                                                                                         : codes.first().toInt();
+    QVector<Variant> r = loginReply(db, *user, codes, names);
+    r[11] = QString::number(sessionCompany) + user->type + programFlags(db, user->code, program);
     if (!user->blocked) {
-        r[12] = startSession(db, user->code, sessionCompany.toInt(), program, request[6], request[7]);
+        r[12] = startSession(db, user->code, sessionCompany, program, request[6], request[7]);
         session.loggedIn = true;
         session.user = user->code;
         session.program = program;
-        session.company = sessionCompany.toInt();
+        session.company = sessionCompany;
         session.sessionId = r[12].toInt();
     }
     reply = Variant(r);
