@@ -16,7 +16,9 @@ public:
     explicit TWordDocuments(std::shared_ptr<AppState> app);
     // A new document from a template (any OOXML word package, whatever its
     // name ends in). Raises EOleException with the module's message naming
-    // the template when it is missing or not such a package.
+    // the template when it is missing or not such a package. Here and in
+    // Open, SaveAs and CreateDataSource a suite path ("C:\Varnel\...") names
+    // the folder it maps to below the suite folder.
     TWordDocument Add(const QString& templatePath) const;
     TWordDocument Open(const QString& path) const;
     TWordDocument Item(int index) const;  // 1-based, in opening order
