@@ -1,0 +1,57 @@
+#pragma once
+// The data grid: a table over the dataset of its data source, rows painted
+// alternately in ColorFilaA and ColorFilaB and the current row in ColorFoco.
+#include "Variant.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class TDataSet;
+class TDataSetModel;
+class TDataSource;
+
+class TVarnelDBgrid : public QTableView {
+public:
+    explicit TVarnelDBgrid(QWidget* parent = nullptr);
+
+    QColor ColorFilaA;
+    QColor ColorFilaB;
+    QColor ColorFoco;
+    // False after EstablecerColores(true, ...): rows keep the palette's colours.
+    bool ColoresActivos() const { return m_colores; }
+
+    // desactivar: the palette's colours. Otherwise by kind: "G" the default
+    // colours, "A" row A, "B" row B, "F" the current row, each taking valor as
+    // an RGB number (0xRRGGBB).
+    void EstablecerColores(bool desactivar, const QString& tipo, const Variant& valor);
+
+    // The grid follows the data source's dataset, also when the form moves the
+    // source to another dataset.
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const { return m_source; }
+    TDataSet* DataSet() const;
+
+    // The grid's own columns, in order, by field name; width 0 keeps the
+    // default. Without any, every visible field is a column.
+    void AgregarColumna(const QString& fieldName, int width = 0);
+    void LimpiarColumnas();
+
+    // The colour a row is painted with.
+    QColor ColorDeFila(int row) const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void followSource();
+    void applyWidths();
+
+    QPointer<TDataSource> m_source;
+    TDataSetModel* m_model;
+    QStringList m_columns;
+    QHash<QString, int> m_widths;   // by upper-cased field name
+    bool m_colores = true;
+};

@@ -1,0 +1,59 @@
+#include "VlFecha.h"
+
+#include "FormatSettings.h"
+#include "Forms.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QTimer>
+#include <QVBoxLayout>
+
+std::function<void(QCalendarWidget& calendar, QDialog& popup)> TVlFecha::CalendarHook;
+
+namespace {
+
+TDateTime toDateTime(const QDate& date)
+{
+    return TDateTime(QDate(1899, 12, 30).daysTo(date));
+}
+
+} // namespace
+
+TVlFecha::TVlFecha(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        try {
+            Click();
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+    });
+}
+
+void TVlFecha::Click()
+{
+    QDialog popup(window(), Qt::Popup);
+    auto* layout = new QVBoxLayout(&popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* calendar = new QCalendarWidget(&popup);
+    calendar->setGridVisible(true);
+    layout->addWidget(calendar);
+    QDate chosen;
+    // A date is chosen with a click on a day or Enter; Escape or a click elsewhere chooses none.
+    connect(calendar, &QCalendarWidget::clicked, &popup, [&](const QDate& d) { chosen = d; popup.accept(); });
+    connect(calendar, &QCalendarWidget::activated, &popup, [&](const QDate& d) { chosen = d; popup.accept(); });
+    popup.move(mapToGlobal(QPoint(0, height())));
+    if (CalendarHook) {
+        QTimer::singleShot(0, &popup, [&] {
+            CalendarHook(*calendar, popup);
+            if (popup.isVisible())
+                popup.reject();
+        });
+    }
+    Application->ModalStarted();
+    popup.exec();
+    Application->ModalFinished();
+    m_text = chosen.isValid() ? DateToStr(toDateTime(chosen)) : QStringLiteral("Unknown");
+    if (OnClick)
+        OnClick(this);
+}

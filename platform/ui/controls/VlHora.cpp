@@ -1,0 +1,62 @@
+#include "VlHora.h"
+
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "Forms.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+std::function<void(QTimeEdit& editor, QDialog& popup)> TVlHora::EditorHook;
+
+TVlHora::TVlHora(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        try {
+            Click();
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+    });
+}
+
+void TVlHora::Click()
+{
+    QDialog popup(window());
+    popup.setWindowTitle(QStringLiteral("Hora"));
+    auto* layout = new QVBoxLayout(&popup);
+    auto* editor = new QTimeEdit(&popup);
+    editor->setDisplayFormat(QStringLiteral("HH:mm"));
+    editor->setTime(QTime(0, 0));
+    layout->addWidget(editor);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &popup);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    connect(buttons, &QDialogButtonBox::accepted, &popup, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &popup, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (EditorHook) {
+        QTimer::singleShot(0, &popup, [&] {
+            EditorHook(*editor, popup);
+            if (popup.isVisible())
+                popup.reject();
+        });
+    }
+    Application->ModalStarted();
+    const bool accepted = popup.exec() == QDialog::Accepted;
+    Application->ModalFinished();
+    if (accepted) {
+        const QTime t = editor->time();
+        m_time = EncodeTime(uint16_t(t.hour()), uint16_t(t.minute()), 0, 0);
+        m_text = FormatDateTime(FormatSettings.ShortTimeFormat, m_time);
+    } else {
+        m_time = 0;
+        m_text = QStringLiteral("Unknown");
+    }
+    if (OnClick)
+        OnClick(this);
+}
