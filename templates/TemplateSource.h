@@ -1,0 +1,39 @@
+#pragma once
+// The text form in which the Word templates are kept in the source tree.
+//
+// One line is one paragraph; an empty line is an empty paragraph. A line may
+// open with its format between brackets: "[center bold 12] text" (alignment
+// left, center, right or both; bold; a size in points). Inside the text "**"
+// switches bold on and off and "{{name}}" is a DOCVARIABLE field of the
+// variable `name`. Lines starting with "#" are comments; "%font NAME",
+// "%size N" and "%align A" before the first paragraph set the document's
+// defaults. A template must end with an empty paragraph, because the
+// generators write at the document's last paragraph.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TemplateRun {
+    QString text;        // the variable's name for a field
+    bool field = false;
+    bool bold = false;
+};
+
+struct TemplateParagraph {
+    QString align;       // empty: the document's default
+    bool bold = false;
+    double size = 0;     // 0: the document's default
+    std::vector<TemplateRun> runs;
+};
+
+struct TemplateSource {
+    QString font = QStringLiteral("Arial");
+    double size = 11;
+    QString align = QStringLiteral("both");
+    std::vector<TemplateParagraph> paragraphs;
+
+    QStringList FieldNames() const;  // in order of appearance, each once
+};
+
+// Raises Exception naming the line of the first fault.
+TemplateSource ParseTemplateSource(const QString& text);
