@@ -1,6 +1,7 @@
 #include "UGnLibre.h"
 
 #include "Classes.h"
+#include "Report.h"
 #include "DateUtils.h"
 #include "FormatSettings.h"
 #include "IniFiles.h"
@@ -29,9 +30,17 @@ int16_t Dias360(uint16_t y1, uint16_t m1, uint16_t d1, uint16_t y2, uint16_t m2,
 
 } // namespace
 
-TDtmGnLibre::TDtmGnLibre(QObject* AOwner) : QObject(AOwner)
+TDtmGnLibre::TDtmGnLibre(QObject* AOwner)
+    : QObject(AOwner), CdsRptErrores(new SClientDataSet(this)), CdsRptErrorAux(new SClientDataSet(this)),
+      QryGnDloge(new SClientDataSet(this)), RptErrores(new TReport(this))
 {
     setObjectName(QStringLiteral("DtmGnLibre"));
+    CdsRptErrores->SetName(QStringLiteral("CdsRptErrores"));
+    CdsRptErrores->AddField(QStringLiteral("TXT_ERRO"), TFieldType::ftString, 1024);
+    CdsRptErrorAux->SetName(QStringLiteral("CdsRptErrorAux"));
+    CdsRptErrorAux->AddField(QStringLiteral("TEX_EROR"), TFieldType::ftMemo);
+    CrearQryGnDloge();
+    CrearRptErrores();
 }
 
 // ---------------------------------------------------------------- calendar
@@ -494,4 +503,334 @@ void TDtmGnLibre::VerOrden(SQuery* pQuery, const QString& pStFiltro) const
     if (!Trim(pStFiltro).isEmpty())
         pQuery->SQL().Add(QStringLiteral(" ORDER BY ") + pStFiltro);
     pQuery->Open();
+}
+
+// ------------------------------------------------------------- re-query
+
+namespace {
+
+bool VacioONulo(const Variant& pVaValor)
+{
+    return pVaValor.isEmpty() || pVaValor.isNull();
+}
+
+// True only when every value is assigned and equal to its parameter's value.
+bool ParametrosIguales(const TParams& pParams, const QVector<Variant>& pVaValores)
+{
+    if (pVaValores.isEmpty())
+        return false;
+    for (int i = 0; i < pVaValores.size(); ++i) {
+        if (VacioONulo(pVaValores[i]))
+            return false;
+        // Values that cannot even be compared (a text that is no number against
+        // a numeric parameter) differ: the dataset is queried again instead of
+        // the comparison's cast error stopping the caller.
+        try {
+            if (pVaValores[i] != pParams.Items(i)->Value())
+                return false;
+        } catch (const EVariantError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AsignarPorTipoDelValor(TParam& pParam, const Variant& pVaValor)
+{
+    switch (pVaValor.type()) {
+    case VarType::SmallInt:
+        pParam.SetAsSmallInt(pVaValor.toInt());
+        break;
+    case VarType::Integer: case VarType::Byte: case VarType::Word: case VarType::LongWord: case VarType::UInt64:
+        pParam.SetAsInteger(pVaValor.toInt());
+        break;
+    case VarType::Single: case VarType::Double: case VarType::Currency:
+        pParam.SetAsFloat(pVaValor.toDouble());
+        break;
+    case VarType::Date:
+        pParam.SetAsDateTime(pVaValor.toDate());
+        break;
+    case VarType::String:
+        pParam.SetAsString(pVaValor.toString());
+        break;
+    default:
+        pParam.SetValue(pVaValor);
+        break;
+    }
+}
+
+void AsignarPorTipoDeclarado(TParam& pParam, const Variant& pVaValor)
+{
+    switch (pParam.DataType()) {
+    case TFieldType::ftString:
+        pParam.SetAsString(pVaValor.toString());
+        break;
+    case TFieldType::ftSmallint:
+        pParam.SetAsSmallInt(static_cast<int16_t>(pVaValor.toInt()));
+        break;
+    case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftLongWord:
+    case TFieldType::ftShortint: case TFieldType::ftByte:
+        pParam.SetAsInteger(pVaValor.toInt());
+        break;
+    case TFieldType::ftFloat: case TFieldType::ftCurrency: case TFieldType::ftSingle:
+        pParam.SetAsFloat(pVaValor.toDouble());
+        break;
+    case TFieldType::ftDate:
+        pParam.SetAsDate(pVaValor.toDate());
+        break;
+    case TFieldType::ftDateTime:
+        pParam.SetAsDateTime(pVaValor.toDate());
+        break;
+    default:
+        AsignarPorTipoDelValor(pParam, pVaValor);
+        break;
+    }
+}
+
+void AsignarValores(TParams& pParams, const QVector<Variant>& pVaValores)
+{
+    for (int i = 0; i < pVaValores.size(); ++i)
+        if (!VacioONulo(pVaValores[i]))
+            AsignarPorTipoDeclarado(*pParams.Items(i), pVaValores[i]);
+}
+
+void ValidarParametrosAsignados(const TParams& pParams, const QString& pStConsulta)
+{
+    for (int i = 0; i < pParams.Count(); ++i) {
+        const TParam* lParam = pParams.Items(i);
+        if (lParam->ParamType() == ptInput && lParam->IsNull())
+            throw Exception(Format(QStringLiteral("No se ha asignado el parámetro %d de la consulta %s"),
+                                   {i + 1, pStConsulta}));
+    }
+}
+
+template <class TConsulta>
+void ReConsultarConsulta(TConsulta* pQry, const QVector<Variant>& pVaValores, bool pBoForzar)
+{
+    if (pBoForzar || !pQry->Active() || !ParametrosIguales(pQry->Params(), pVaValores)) {
+        pQry->Close();
+        AsignarValores(pQry->Params(), pVaValores);
+        ValidarParametrosAsignados(pQry->Params(), pQry->Name());
+        pQry->Open();
+    }
+    if (pQry->Active() && !pQry->IsEmpty())
+        pQry->First();
+}
+
+} // namespace
+
+void TDtmGnLibre::ReConsultar(SClientDataSet* pQry, const QVector<Variant>& pVaValores)
+{
+    ReConsultarConsulta(pQry, pVaValores, false);
+}
+
+void TDtmGnLibre::ReConsultar(SClientDataSet* pQry, const QVector<Variant>& pVaValores, bool pBoForzar)
+{
+    ReConsultarConsulta(pQry, pVaValores, pBoForzar);
+}
+
+void TDtmGnLibre::ReConsultar(SQuery* pQry, const QVector<Variant>& pVaValores)
+{
+    ReConsultarConsulta(pQry, pVaValores, false);
+}
+
+void TDtmGnLibre::ReConsultar(SQuery* pQry, const QVector<Variant>& pVaValores, bool pBoForzar)
+{
+    ReConsultarConsulta(pQry, pVaValores, pBoForzar);
+}
+
+// ------------------------------------------------------------ error log
+
+namespace {
+
+constexpr int LongitudLineaError = 1024;
+
+} // namespace
+
+QString TDtmGnLibre::LimpiarMensajeError(const QString& pStMensaje) const
+{
+    static const char* const Prefijos[] = {
+        "[Phys]", "[ODBC]", "[Microsoft]", "[SQL Server Native Client 10.0]", "[SQL Server Native Client 11.0]",
+        "[SQL Server Native Client 12.0]", "[SQL Server]", "dbo.", "[Firedac]"};
+    QString lStMensaje = pStMensaje;
+    for (const char* lStPrefijo : Prefijos)
+        lStMensaje = StringReplace(lStMensaje, QString::fromLatin1(lStPrefijo), QString(), rfReplaceAll | rfIgnoreCase);
+    return lStMensaje;
+}
+
+void TDtmGnLibre::AgregarLineaError(const QString& pStLinea)
+{
+    CdsRptErrores->Append();
+    CdsRptErrores->FieldByName(QStringLiteral("TXT_ERRO"))->SetAsString(Copy(pStLinea, 1, LongitudLineaError));
+    CdsRptErrores->Post();
+}
+
+void TDtmGnLibre::InicLog()
+{
+    gBoCacheLogErrores = false;
+    gBoIndErro = false;
+    if (!CdsRptErrores->Active())
+        CdsRptErrores->CreateDataSet();
+    CdsRptErrores->EmptyDataSet();
+}
+
+void TDtmGnLibre::GrabarLogCli(const Variant& pVaCodigo, const QString& pStMenErro)
+{
+    gBoIndErro = true;
+    const QString lStMensaje = LimpiarMensajeError(pStMenErro);
+    // A Null code (the module always passes the employee id as text) gives an
+    // empty code text: the line is still written rather than lost to a cast error.
+    const QString lStCodigo = EsNumero(pVaCodigo) ? FormatFloat(QStringLiteral("0"), pVaCodigo.toExtended())
+                                                  : VarToStr(pVaCodigo);
+    AgregarLineaError(QStringLiteral("<b>") + lStCodigo + QStringLiteral("</b>  ") + Trim(lStMensaje));
+}
+
+void TDtmGnLibre::GrabarLogQ2Cli(const QString& pStMenErro)
+{
+    const QString lStMensaje = LimpiarMensajeError(pStMenErro);
+    gBoIndErro = true;
+    AgregarLineaError(Trim(lStMensaje));
+}
+
+void TDtmGnLibre::CopiarErrores(const QString& pStErrores)
+{
+    CdsRptErrorAux->SetXMLData(pStErrores);
+    TField* lFdTexto = CdsRptErrorAux->FieldByName(QStringLiteral("TEX_EROR"));
+    for (CdsRptErrorAux->First(); !CdsRptErrorAux->Eof(); CdsRptErrorAux->Next())
+        AgregarLineaError(lFdTexto->AsString());
+}
+
+void TDtmGnLibre::CerrarLog(TDateTime, TDateTime& pDtHorFina)
+{
+    pDtHorFina = Now();
+}
+
+// ----------------------------------------------------------- error report
+
+void TDtmGnLibre::CrearQryGnDloge()
+{
+    QryGnDloge->SetName(QStringLiteral("QryGnDloge"));
+    QryGnDloge->ProviderName = QStringLiteral("DtsPGnDloge");
+    // The server's providers run the statement their client sends, so the
+    // session's lines are selected here. An unassigned program (the report
+    // leaves it so) takes the lines of every program of the session.
+    QryGnDloge->SQL().Add(QStringLiteral("SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO"));
+    QryGnDloge->SQL().Add(QStringLiteral("FROM GN_DLOGE"));
+    QryGnDloge->SQL().Add(QStringLiteral("WHERE COD_EMPR = :PSM_COD_EMPR"));
+    QryGnDloge->SQL().Add(QStringLiteral("  AND RMT_LOGP = :PIN_RMT_LOGP"));
+    QryGnDloge->SQL().Add(QStringLiteral("  AND (COALESCE(:PST_COD_PROG, '') = ''"));
+    QryGnDloge->SQL().Add(QStringLiteral("       OR UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG)))"));
+    QryGnDloge->SQL().Add(QStringLiteral("ORDER BY ACT_HORA, RMT_ERRO"));
+    for (const auto& lParam : QryGnDloge->Params()) {
+        if (lParam->Name() == QLatin1String("PSM_COD_EMPR"))
+            lParam->SetDataType(TFieldType::ftSmallint);
+        else if (lParam->Name() == QLatin1String("PIN_RMT_LOGP"))
+            lParam->SetDataType(TFieldType::ftInteger);
+        else
+            lParam->SetDataType(TFieldType::ftString);
+    }
+    const struct { const char* nombre; TFieldType tipo; int tamano; } Campos[] = {
+        {"COD_EMPR", TFieldType::ftSmallint, 0}, {"RMT_LOGP", TFieldType::ftInteger, 0},
+        {"COD_USUA", TFieldType::ftString, 8},   {"COD_PROG", TFieldType::ftString, 8},
+        {"FEC_PROC", TFieldType::ftDateTime, 0}, {"RMT_ERRO", TFieldType::ftInteger, 0},
+    };
+    for (const auto& lCampo : Campos)
+        QryGnDloge->AddField(QString::fromLatin1(lCampo.nombre), lCampo.tipo, lCampo.tamano)->SetRequired(true);
+    QryGnDloge->AddField(QStringLiteral("TXT_ERRO"), TFieldType::ftMemo);
+}
+
+namespace {
+
+TReportMemo TextoReporte(QRectF pRect, const char* pStTexto, double pDbTamano, bool pBoNegrita)
+{
+    TReportMemo lMemo;
+    lMemo.Bounds = pRect;
+    lMemo.Text = QString::fromUtf8(pStTexto);
+    lMemo.FontSize = pDbTamano;
+    lMemo.Bold = pBoNegrita;
+    return lMemo;
+}
+
+TReportBand BandaErrores(const char* pStDataSet)
+{
+    TReportBand lBanda;
+    lBanda.Kind = TReportBandKind::MasterData;
+    lBanda.DataSet = QString::fromLatin1(pStDataSet);
+    lBanda.Height = 6;
+    lBanda.Stretch = true;
+    lBanda.AllowSplit = true;
+    TReportMemo lTexto = TextoReporte(QRectF(0, 1, 195.9, 5),
+                                      QStringLiteral("[%1.\"TXT_ERRO\"]").arg(lBanda.DataSet).toUtf8().constData(),
+                                      10, false);
+    lTexto.StretchToBand = true;
+    lTexto.ShiftWhenOverlapped = true;
+    lTexto.AllowHtml = true;
+    lTexto.OddLineColor = QColor(233, 233, 233);
+    lBanda.Memos << lTexto;
+    return lBanda;
+}
+
+} // namespace
+
+void TDtmGnLibre::CrearRptErrores()
+{
+    RptErrores->setObjectName(QStringLiteral("RptErrores"));
+    RptErrores->PreviewTitle = QStringLiteral("Reporte de Errores");
+
+    TReportBand lEncabezado;
+    lEncabezado.Kind = TReportBandKind::PageHeader;
+    lEncabezado.Height = 25;
+    lEncabezado.Stretch = true;
+    lEncabezado.Pictures << TReportPicture{QRectF(0, 0, 40, 25), QStringLiteral("QryGnEmpre"), QStringLiteral("BMP_REPO")};
+    TReportMemo lEmpresa = TextoReporte(QRectF(40, 3, 120, 5), "[QryGnEmpre.\"NOM_EMPR\"]", 10, true);
+    lEmpresa.StretchToBand = true;
+    TReportMemo lNit = TextoReporte(QRectF(110, 8, 50, 4), "NIT: [QryGnEmpre.\"NIT_EMPR\"]", 8, true);
+    lNit.ShiftWhenOverlapped = true;
+    TReportMemo lTitulo = TextoReporte(QRectF(40, 12, 120, 4), "[gStTituloReporte]", 8, true);
+    lTitulo.StretchToBand = lTitulo.ShiftWhenOverlapped = true;
+    TReportMemo lDefinicion = TextoReporte(QRectF(40, 16, 120, 4), "[gStRptDefinicion]", 8, true);
+    lDefinicion.StretchToBand = lDefinicion.ShiftWhenOverlapped = true;
+    lEncabezado.Memos << lEmpresa << lNit << lTitulo << lDefinicion;
+    const char* const Columna[] = {"Página: [PAGE#]", "Fecha: [DATE]", "Hora: [TIME]"};
+    for (int i = 0; i < 3; ++i) {
+        TReportMemo lDato = TextoReporte(QRectF(170, 8 + 4 * i, 26, 4), Columna[i], 6, true);
+        lDato.VAlign = TReportVAlign::Center;
+        lEncabezado.Memos << lDato;
+    }
+
+    TReportBand lPie;
+    lPie.Kind = TReportBandKind::PageFooter;
+    lPie.Height = 4;
+    TReportMemo lPrograma = TextoReporte(QRectF(0, 0, 40, 4), "Varnel: [gStNomProg]", 8, false);
+    lPrograma.HAlign = TReportHAlign::Right;
+    lPie.Memos << lPrograma << TextoReporte(QRectF(60, 0, 50, 4), "Usuario: [gStCodUsua]", 8, false);
+
+    RptErrores->Bands = {lEncabezado, BandaErrores("CdsRptErrores"), BandaErrores("QryGnDloge"), lPie};
+    RptErrores->SetDataSet(QStringLiteral("CdsRptErrores"), CdsRptErrores);
+    RptErrores->SetDataSet(QStringLiteral("QryGnDloge"), QryGnDloge);
+    RptErrores->OnGetValue = [this](const QString& VarName, Variant& Value) { RptErroresGetValue(VarName, Value); };
+}
+
+void TDtmGnLibre::GenerarRptError(int pInSessionID, SClientDataSet* pQryGnEmpre, bool)
+{
+    RptErrores->SetDataSet(QStringLiteral("QryGnEmpre"), pQryGnEmpre);
+    QryGnDloge->RemoteServer = pQryGnEmpre->RemoteServer;
+    QryGnDloge->Close();
+    QryGnDloge->ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(gSmCodigoEmpresa);
+    QryGnDloge->ParamByName(QStringLiteral("PIN_RMT_LOGP"))->SetAsInteger(pInSessionID);
+    QryGnDloge->Open();
+    RptErrores->PrepareReport();
+    RptErrores->ShowPreparedReport();
+}
+
+void TDtmGnLibre::RptErroresGetValue(const QString& VarName, Variant& Value)
+{
+    if (VarName == QLatin1String("gStCodUsua"))
+        Value = gStCodUsua;
+    else if (VarName == QLatin1String("gStNomProg"))
+        Value = gStCodProg;
+    else if (VarName == QLatin1String("gStTituloReporte"))
+        Value = gStTituloRpt == QLatin1String(" ") ? QStringLiteral("Reporte Errores") : gStTituloRpt;
+    else if (VarName == QLatin1String("gStRptDefinicion"))
+        Value = gStRptDefinicion;
 }

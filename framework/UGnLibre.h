@@ -12,6 +12,8 @@
 
 class SClientDataSet;
 class SQuery;
+class TParams;
+class TReport;
 
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
 
@@ -73,7 +75,42 @@ public:
     QString SentenciaWhere(SClientDataSet* pQry) const;
     void VerOrden(SQuery* pQuery, const QString& pStFiltro) const;
 
+    // Re-query of a parameterised dataset: values by position; the statement is
+    // sent again only when the dataset is closed, a value differs or pBoForzar
+    // holds; the dataset is left open on its first row.
+    void ReConsultar(SClientDataSet* pQry, const QVector<Variant>& pVaValores);
+    void ReConsultar(SClientDataSet* pQry, const QVector<Variant>& pVaValores, bool pBoForzar);
+    void ReConsultar(SQuery* pQry, const QVector<Variant>& pVaValores);
+    void ReConsultar(SQuery* pQry, const QVector<Variant>& pVaValores, bool pBoForzar);
+
+    // Session error log: the client list and its report
+    int16_t gSmCodigoEmpresa = 0;
+    bool gBoIndErro = false;
+    QString gStCodUsua;
+    QString gStCodProg;
+    QString gStRptDefinicion;
+    QString gStTituloRpt;
+
+    SClientDataSet* CdsRptErrores;
+    SClientDataSet* CdsRptErrorAux;
+    SClientDataSet* QryGnDloge;
+    TReport* RptErrores;
+
+    void InicLog();
+    void GrabarLogCli(const Variant& pVaCodigo, const QString& pStMenErro);
+    void GrabarLogQ2Cli(const QString& pStMenErro);
+    void CopiarErrores(const QString& pStErrores);
+    void CerrarLog(TDateTime pDtHorInic, TDateTime& pDtHorFina);
+    void GenerarRptError(int pInSessionID, SClientDataSet* pQryGnEmpre, bool pBoCliente);
+    void RptErroresGetValue(const QString& VarName, Variant& Value);
+
 private:
+    QString LimpiarMensajeError(const QString& pStMensaje) const;
+    void AgregarLineaError(const QString& pStLinea);
+    void CrearQryGnDloge();
+    void CrearRptErrores();
+
+    bool gBoCacheLogErrores = false;
     static constexpr int CantidadCronometros = 5;
     std::array<TDateTime, CantidadCronometros> gDtCronometros{};
 };

@@ -1,0 +1,153 @@
+#include "Report.h"
+#include "ReportPreparer.h"
+#include "ReportText.h"
+#include "SysUtils.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+
+QString g_previewFolder;
+
+constexpr double ReferenceDpi = 1200.0;
+
+void drawText(QPainter& painter, const TPreparedText& text, const QString& fontFamily)
+{
+    const QRectF bounds(text.Bounds.topLeft() * ReportDotsPerMm, text.Bounds.size() * ReportDotsPerMm);
+    if (text.Background.isValid())
+        painter.fillRect(bounds, text.Background);
+    auto document = MakeReportDocument(text.Html, fontFamily, text.FontSize, text.Bold, text.HAlign, text.TextWidth);
+    painter.save();
+    painter.setClipRect(bounds);
+    painter.translate(bounds.left() + text.TextLeft * ReportDotsPerMm, bounds.top() + text.TextTop * ReportDotsPerMm);
+    document->drawContents(&painter);
+    painter.restore();
+}
+
+void drawPicture(QPainter& painter, const TPreparedPicture& picture)
+{
+    const QRectF box(picture.Bounds.topLeft() * ReportDotsPerMm, picture.Bounds.size() * ReportDotsPerMm);
+    QSizeF size = picture.Image.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    painter.drawImage(target, picture.Image);
+}
+
+} // namespace
+
+TReport::TReport(QObject* AOwner) : QObject(AOwner) {}
+
+void TReport::SetDataSet(const QString& name, TDataSet* dataSet)
+{
+    m_dataSets.insert(name.toUpper(), dataSet);
+}
+
+TDataSet* TReport::DataSet(const QString& name) const
+{
+    return m_dataSets.value(name.toUpper());
+}
+
+QString TReport::resolve(const QString& expression, int pageNumber) const
+{
+    static const QRegularExpression fieldReference(QStringLiteral("^\\s*(\\w+)\\.\"([^\"]+)\"\\s*$"));
+    const QString name = expression.trimmed();
+    if (name == QLatin1String("PAGE#"))
+        return QString::number(pageNumber);
+    if (name == QLatin1String("DATE"))
+        return DateToStr(Date());
+    if (name == QLatin1String("TIME"))
+        return TimeToStr(Time());
+    const QRegularExpressionMatch m = fieldReference.match(name);
+    if (m.hasMatch()) {
+        TDataSet* dataSet = DataSet(m.captured(1));
+        if (!dataSet)
+            throw Exception(QStringLiteral("El reporte no tiene el conjunto de datos %1").arg(m.captured(1)));
+        if (!dataSet->Active() || dataSet->IsEmpty())
+            return QString();
+        return dataSet->FieldByName(m.captured(2))->AsString();
+    }
+    Variant value;
+    if (OnGetValue)
+        OnGetValue(name, value);
+    return VarToStr(value);
+}
+
+void TReport::PrepareReport()
+{
+    m_pages.clear();
+    TReportSource source;
+    source.Page = &Page;
+    source.Bands = &Bands;
+    source.FontFamily = FontFamily;
+    source.DataSet = [this](const QString& name) { return DataSet(name); };
+    source.Resolve = [this](const QString& expression, int pageNumber) { return resolve(expression, pageNumber); };
+    m_pages = PrepareReportPages(source);
+}
+
+void TReport::RenderPages(QPainter& painter, QPagedPaintDevice& device) const
+{
+    painter.save();
+    painter.scale(device.logicalDpiX() / ReferenceDpi, device.logicalDpiY() / ReferenceDpi);
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        for (const TPreparedPicture& picture : m_pages[i].Pictures)
+            drawPicture(painter, picture);
+        for (const TPreparedText& text : m_pages[i].Texts)
+            drawText(painter, text, FontFamily);
+    }
+    painter.restore();
+}
+
+void TReport::ExportToPdf(const QString& fileName) const
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(int(ReferenceDpi));
+    writer.setPageSize(QPageSize(Page.Size, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(PreviewTitle);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+    RenderPages(painter, writer);
+    painter.end();
+}
+
+void TReport::SetPreviewFolder(const QString& folder)
+{
+    g_previewFolder = folder;
+}
+
+void TReport::ShowPreparedReport()
+{
+    if (!g_previewFolder.isEmpty()) {
+        static int previewCount = 0;
+        const QString name = objectName().isEmpty() ? QStringLiteral("reporte") : objectName();
+        m_previewFile = QStringLiteral("%1/%2-%3.pdf").arg(g_previewFolder, name).arg(++previewCount);
+        ExportToPdf(m_previewFile);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(Page.Size, QPageSize::Millimeter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPrintPreviewDialog dialog(&printer);
+    if (!PreviewTitle.isEmpty())
+        dialog.setWindowTitle(PreviewTitle);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+        QPainter painter(target);
+        RenderPages(painter, *target);
+    });
+    if (QPrintPreviewWidget* view = dialog.findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        view->setZoomFactor(1.0);
+    }
+    dialog.exec();
+}

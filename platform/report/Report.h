@@ -1,0 +1,59 @@
+#pragma once
+// A banded report in the manner of the suite's report designer: a page header
+// and footer on every page, data bands printed once per row of their dataset,
+// texts with expressions served by the datasets and by the value event. It is
+// prepared into pages, then written as PDF or shown in a print preview.
+#include "DataSet.h"
+#include "PreparedReport.h"
+#include "ReportLayout.h"
+#include "Variant.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QPagedPaintDevice;
+class QPainter;
+
+class TReport : public QObject {
+public:
+    explicit TReport(QObject* AOwner = nullptr);
+
+    TReportPageSetup Page;
+    QString FontFamily = QStringLiteral("Arial");
+    QVector<TReportBand> Bands;   // data bands print in this order
+    QString PreviewTitle;
+
+    // The value of a variable named in a text; a name it leaves Empty prints nothing.
+    std::function<void(const QString& VarName, Variant& Value)> OnGetValue;
+
+    // Report datasets by name, as the texts name them. The report moves through
+    // the rows of a data band's dataset and leaves it open.
+    void SetDataSet(const QString& name, TDataSet* dataSet);
+    TDataSet* DataSet(const QString& name) const;
+
+    // Lays the report out afresh; the pages of an earlier preparation are dropped.
+    void PrepareReport();
+    const QVector<TPreparedPage>& PreparedPages() const { return m_pages; }
+
+    // Raises Exception when the file cannot be written.
+    void ExportToPdf(const QString& fileName) const;
+    // The preview window over the prepared pages; with a preview folder set,
+    // the pages go to a new PDF file there instead and no window opens.
+    void ShowPreparedReport();
+    QString PreviewFile() const { return m_previewFile; }
+    static void SetPreviewFolder(const QString& folder);
+
+    // Draws the prepared pages on a paged device with an active painter.
+    void RenderPages(QPainter& painter, QPagedPaintDevice& device) const;
+
+private:
+    QString resolve(const QString& expression, int pageNumber) const;
+
+    QMap<QString, QPointer<TDataSet>> m_dataSets;   // keys in upper case
+    QVector<TPreparedPage> m_pages;
+    QString m_previewFile;
+};
