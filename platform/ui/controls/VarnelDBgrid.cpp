@@ -63,7 +63,7 @@ TVarnelDBgrid::TVarnelDBgrid(QWidget* parent)
 QColor TVarnelDBgrid::ColorDeFila(int row) const
 {
     if (!m_colores)
-        return palette().color(row % 2 ? QPalette::AlternateBase : QPalette::Base);
+        return palette().color(QPalette::Base);
     if (row == currentIndex().row())
         return ColorFoco;
     return row % 2 == 0 ? ColorFilaA : ColorFilaB;
@@ -121,11 +121,14 @@ bool TVarnelDBgrid::viewportEvent(QEvent* event)
 void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width)
 {
     // The first own column replaces the default ones: keep those on screen.
-    if (m_columns.isEmpty()) {
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            m_columns << m_model->fieldAt(c)->FieldName();
+    if (m_columns.isEmpty() && DataSet()) {
+        for (const auto& f : DataSet()->Fields()) {
+            if (f->Visible())
+                m_columns << f->FieldName();
+        }
     }
-    m_columns << fieldName;
+    if (!m_columns.contains(fieldName, Qt::CaseInsensitive))
+        m_columns << fieldName;
     if (width > 0)
         m_widths.insert(fieldName.toUpper(), width);
     m_model->setColumnFields(m_columns);

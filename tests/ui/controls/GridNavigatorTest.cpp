@@ -1,0 +1,203 @@
+// The data grid's row colours, as painted, and the navigator's buttons over
+// an in-memory table.
+#include "DataSetModel.h"
+#include "DataSource.h"
+#include "Dialogs.h"
+#include "Field.h"
+#include "SClientDataSet.h"
+#include "VNavegador.h"
+#include "VarnelDBgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void fill(SClientDataSet& ds, int rows)
+{
+    ds.FieldDefs().Add("COD", TFieldType::ftInteger);
+    ds.FieldDefs().Add("NOM", TFieldType::ftString, 20);
+    ds.FieldDefs().Add("ACT_USUA", TFieldType::ftString, 8);
+    ds.CreateDataSet();
+    for (int i = 1; i <= rows; ++i) {
+        ds.Append();
+        ds.FieldByName("COD")->SetAsInteger(i);
+        ds.FieldByName("NOM")->SetAsString(QStringLiteral("F%1").arg(i));
+        ds.Post();
+    }
+    ds.First();
+}
+
+class Grid : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(ds, 4);
+        source.SetDataSet(&ds);
+        grid.SetDataSource(&source);
+        grid.ColorFilaA = Qt::white;
+        grid.ColorFilaB = Qt::yellow;
+        grid.ColorFoco = Qt::blue;
+        grid.resize(420, 260);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    // The colour painted at the empty right end of a row's name cell.
+    QColor painted(int row)
+    {
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        return image.pixelColor(cell.right() - 3, cell.center().y());
+    }
+
+    QVector<QColor> paintedRows()
+    {
+        QVector<QColor> colours;
+        for (int row = 0; row < 4; ++row)
+            colours << painted(row);
+        return colours;
+    }
+
+    SClientDataSet ds;
+    TDataSource source;
+    TVarnelDBgrid grid;
+};
+
+TEST_F(Grid, RowsAlternateAndTheCurrentRowTakesTheFocusColour)
+{
+    EXPECT_EQ(paintedRows(), (QVector<QColor>{Qt::blue, Qt::yellow, Qt::white, Qt::yellow}));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(paintedRows(), (QVector<QColor>{Qt::white, Qt::yellow, Qt::blue, Qt::yellow}));
+
+    ds.Last();   // the dataset moves, the grid follows
+    EXPECT_EQ(paintedRows(), (QVector<QColor>{Qt::white, Qt::yellow, Qt::white, Qt::blue}));
+}
+
+TEST_F(Grid, EstablecerColoresByKind)
+{
+    const QPalette palette = QApplication::palette();
+    struct Case {
+        bool disable;
+        QString kind;
+        Variant value;
+        QVector<QColor> rows;
+    };
+    const Case cases[] = {
+        {false, "A", Variant(0xFF0000), {Qt::blue, Qt::yellow, Qt::red, Qt::yellow}},
+        {false, "B", Variant(0x00FF00), {Qt::blue, Qt::green, Qt::red, Qt::green}},
+        {false, "F", Variant(0x000000), {Qt::black, Qt::green, Qt::red, Qt::green}},
+        {false, "A", Variant::Null(), {Qt::black, Qt::green, Qt::red, Qt::green}},
+        {false, "G", Variant::Null(),
+         {palette.color(QPalette::Highlight), palette.color(QPalette::ToolTipBase), Qt::white,
+          palette.color(QPalette::ToolTipBase)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        grid.EstablecerColores(c.disable, c.kind, c.value);
+        EXPECT_EQ(paintedRows(), c.rows);
+    }
+    grid.EstablecerColores(false, "B", Variant(0x00FF00));
+    grid.EstablecerColores(true, "G", Variant::Null());
+    EXPECT_FALSE(grid.ColoresActivos());
+    for (int row : {1, 2, 3})
+        EXPECT_EQ(painted(row), palette.color(QPalette::Base)) << row;
+}
+
+TEST_F(Grid, FollowsTheDataSourceToAnotherDatasetAndAddsColumns)
+{
+    ds.FieldByName("ACT_USUA")->SetVisible(false);
+    grid.AgregarColumna("act_usua", 70);
+    ASSERT_EQ(grid.model()->columnCount(), 3);
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "ACT_USUA");
+    EXPECT_EQ(grid.columnWidth(2), 70);
+    grid.AgregarColumna("NOM");   // a column already there is not repeated
+    EXPECT_EQ(grid.model()->columnCount(), 3);
+
+    SClientDataSet other;
+    fill(other, 2);
+    source.SetDataSet(&other);
+    grid.viewport()->grab();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->columnCount(), 3);   // its own columns stay
+}
+
+class Navigator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(ds, 4);
+        source.SetDataSet(&ds);
+        nav.SetDataSource(&source);
+        nav.VisibleButtons = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel};
+        nav.resize(400, 28);
+        nav.show();
+    }
+    void press(TNavigateBtn button) { QTest::mouseClick(nav.Boton(button), Qt::LeftButton); }
+
+    SClientDataSet ds;
+    TDataSource source;
+    TVNavegador nav;
+};
+
+TEST_F(Navigator, MovementButtonsMoveTheDataset)
+{
+    struct Case {
+        TNavigateBtn button;
+        int from, to;
+    };
+    const Case cases[] = {{nbFirst, 3, 1}, {nbPrior, 3, 2}, {nbNext, 3, 4}, {nbLast, 1, 4}, {nbPrior, 1, 1}};
+    for (const Case& c : cases) {
+        ds.SetRecNo(c.from);
+        press(c.button);
+        EXPECT_EQ(ds.RecNo(), c.to) << c.button;
+    }
+}
+
+TEST_F(Navigator, EditingButtonsAndTheDeleteConfirmation)
+{
+    ds.SetRecNo(2);
+    press(nbEdit);
+    EXPECT_EQ(ds.State(), dsEdit);
+    ds.FieldByName("NOM")->SetAsString("CAMBIADO");
+    press(nbPost);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.FieldByName("NOM")->AsString(), "CAMBIADO");
+
+    press(nbInsert);
+    EXPECT_EQ(ds.State(), dsInsert);
+    press(nbCancel);
+    EXPECT_EQ(ds.RecordCount(), 4);
+
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        int asked = 0;
+        SetMessageBoxHandler([&](const TMessageBoxRequest&) { ++asked; return answer; });
+        const int before = ds.RecordCount();
+        press(nbDelete);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ds.RecordCount(), answer == mrYes ? before - 1 : before);
+    }
+    SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(Navigator, VisibleButtonsAndHints)
+{
+    nav.hide();
+    nav.VisibleButtons = {nbFirst, nbPrior, nbNext, nbLast};
+    ASSERT_EQ(BtnHintOpcion.size(), 12);
+    for (const QString& hint : BtnHintOpcion)
+        nav.Hints.Add(hint);
+    nav.show();
+    for (int b = nbFirst; b <= nbCancelUpdates; ++b) {
+        EXPECT_EQ(nav.Boton(TNavigateBtn(b))->isVisibleTo(&nav), b <= nbLast) << b;
+        EXPECT_EQ(nav.Boton(TNavigateBtn(b))->toolTip(), BtnHintOpcion[b]);
+    }
+    EXPECT_EQ(nav.findChildren<QToolButton*>().size(), 12);
+}
+
+} // namespace
