@@ -32,14 +32,16 @@ const char* const kDocumentRels =
     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
     "</Relationships>";
 
-// No w:docVars: Word refuses Variables.Add for a name the template already holds.
+// No w:docVars: Word refuses Variables.Add for a name the template already
+// holds. Justified lines ending in a line break (field results with line
+// ends) are not stretched.
 const char* const kSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
     "<w:zoom w:percent=\"100\"/>"
     "<w:defaultTabStop w:val=\"708\"/>"
     "<w:characterSpacingControl w:val=\"doNotCompress\"/>"
-    "<w:compat><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
+    "<w:compat><w:doNotExpandShiftReturn/><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
     "<w:themeFontLang w:val=\"es-CO\"/>"
     "<w:decimalSymbol w:val=\",\"/>"
     "<w:listSeparator w:val=\";\"/>"
