@@ -1,7 +1,10 @@
 #include "ControlsServer.h"
 
-#include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "LocalAppServer.h"
+
+#include <QCoreApplication>
+#include <QUrl>
 
 QTemporaryDir* ControlsServer::home = nullptr;
 
@@ -21,12 +24,38 @@ void ControlsServer::TearDownTestSuite()
 
 void ControlsServer::SetUp()
 {
+    if (GetParam() == TEngine::PostgreSQL) {
+        m_serverUri = qEnvironmentVariable("VNM_PG_URI");
+        if (m_serverUri.isEmpty())
+            GTEST_SKIP() << "VNM_PG_URI is not set";
+        // A database of its own, so that tests running side by side do not meet.
+        static int counter = 0;
+        m_pgDatabase = QStringLiteral("vnm_controls_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        auto admin = TDbConnection::Open(m_serverUri);
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
+        admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase));
+        QUrl url(m_serverUri);
+        url.setPath(QLatin1Char('/') + m_pgDatabase);
+        connection.ComputerName = url.toString();
+        m_db = TDbConnection::Open(connection.ComputerName);
+        CreateDemoDatabase(*m_db, DemoPassword(), QString());
+    }
     connection.SetConnected(true);
     Variant request(QVector<Variant>{Variant(""), Variant("ADMIN"), Variant("clave-de-prueba"), Variant(""),
                                      Variant(1), Variant("VNmTolva"), Variant("equipo"), Variant("DCOM")});
     Variant reply, error;
     const Variant status = connection.AppServer()->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error});
     ASSERT_NE(status.toInt(), 1) << VarToStr(error).toStdString();
+    if (!m_db)
+        m_db = TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+}
+
+void ControlsServer::TearDown()
+{
+    connection.Close();
+    m_db.reset();
+    if (!m_pgDatabase.isEmpty())
+        TDbConnection::Open(m_serverUri)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
 }
 
 std::unique_ptr<SClientDataSet> ControlsServer::dataSet(const QString& sql)
@@ -40,7 +69,7 @@ std::unique_ptr<SClientDataSet> ControlsServer::dataSet(const QString& sql)
 
 QVector<Variant> ControlsServer::column(const QString& sql, int index)
 {
-    const TDataPacket packet = TDbConnection::OpenSQLite(EmbeddedDatabasePath())->Query(sql);
+    const TDataPacket packet = m_db->Query(sql);
     QVector<Variant> values;
     for (const auto& row : packet.rows)
         values << row[index];

@@ -29,10 +29,14 @@ void answerList(int row, QString* chosenText)
 
 class Pickers : public ControlsServer {
 protected:
-    void TearDown() override { TListaSeleccion::Hook = nullptr; }
+    void TearDown() override
+    {
+        TListaSeleccion::Hook = nullptr;
+        ControlsServer::TearDown();
+    }
 };
 
-TEST_F(Pickers, DivisionPickerGivesTheChosenMunicipalityAndItsDepartment)
+TEST_P(Pickers, DivisionPickerGivesTheChosenMunicipalityAndItsDepartment)
 {
     TVlDivPol picker;
     picker.SetServidor(&connection);
@@ -69,7 +73,7 @@ TEST_F(Pickers, DivisionPickerGivesTheChosenMunicipalityAndItsDepartment)
     EXPECT_EQ(fired, 4);
 }
 
-TEST_F(Pickers, LevelPickerListsTheUnitsOfOneLevelOfTheCompany)
+TEST_P(Pickers, LevelPickerListsTheUnitsOfOneLevelOfTheCompany)
 {
     struct Case {
         int company, level;
@@ -104,5 +108,7 @@ TEST_F(Pickers, LevelPickerListsTheUnitsOfOneLevelOfTheCompany)
         EXPECT_EQ(column(check, 1).value(0).toString(), picker.NomNivel());
     }
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(Pickers);
 
 } // namespace

@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         ControlsServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ds = dataSet(kEmployees);
         qbe.Tag = 1;
         qbe.SetDataset(ds.get());
@@ -71,7 +73,12 @@ protected:
         qbe.Vquery(QString());
         all = employees(*ds);
     }
-    void TearDown() override { TVLDBQbe::DialogHook = nullptr; }
+    void TearDown() override
+    {
+        TVLDBQbe::DialogHook = nullptr;
+        ds.reset();
+        ControlsServer::TearDown();
+    }
 
     std::unique_ptr<SClientDataSet> ds;
     TVLDBQbe qbe;
@@ -85,7 +92,7 @@ struct ComparisonCase {
     std::function<bool(const Employee&)> keep;
 };
 
-TEST_F(QbeButton, EachComparisonFindsTheRowsOfTheDataAndBindsTheValues)
+TEST_P(QbeButton, EachComparisonFindsTheRowsOfTheDataAndBindsTheValues)
 {
     const ComparisonCase cases[] = {
         {"NOM_EMPL", "=", "HERNANDO", {}, [](const Employee& e) { return e.name == "HERNANDO"; }},
@@ -118,7 +125,7 @@ TEST_F(QbeButton, EachComparisonFindsTheRowsOfTheDataAndBindsTheValues)
     }
 }
 
-TEST_F(QbeButton, RowsJoinWithAndAndTheOrderingFollowsTheLinesOfTheOpening)
+TEST_P(QbeButton, RowsJoinWithAndAndTheOrderingFollowsTheLinesOfTheOpening)
 {
     // BeforeOpen's line counts for each opening, and comes before the ordering.
     ds->BeforeOpen = [](TDataSet* d) { static_cast<SClientDataSet*>(d)->SQL().Add(" AND E.SEX_EMPL = 'F'"); };
@@ -141,7 +148,22 @@ TEST_F(QbeButton, RowsJoinWithAndAndTheOrderingFollowsTheLinesOfTheOpening)
     EXPECT_FALSE(ds->CommandText().contains("SEX_EMPL = 'F'"));
 }
 
-TEST_F(QbeButton, WhereOrAndFollowsTheTag)
+TEST_P(QbeButton, UpperCaseOptionComparesTheTypedTextInUpperCase)
+{
+    struct Case {
+        bool upper;
+        QString typed;
+        int rows;
+    };
+    const Case cases[] = {{true, "hernando", 1}, {false, "hernando", 0}, {false, "HERNANDO", 1}};
+    for (const Case& c : cases) {
+        qbe.SQLUpperCase = c.upper;
+        select(qbe, [&](TQbeDialog& d) { FillRow(d, 0, "NOM_EMPL", "=", c.typed); });
+        EXPECT_EQ(ds->RecordCount(), c.rows) << c.upper << " " << c.typed.toStdString();
+    }
+}
+
+TEST_P(QbeButton, WhereOrAndFollowsTheTag)
 {
     struct Case {
         int tag;
@@ -163,7 +185,7 @@ TEST_F(QbeButton, WhereOrAndFollowsTheTag)
     }
 }
 
-TEST_F(QbeButton, TheDialogOffersTheFieldsLessTheExcludedAndTheAuditOnesForAdministrators)
+TEST_P(QbeButton, TheDialogOffersTheFieldsLessTheExcludedAndTheAuditOnesForAdministrators)
 {
     struct Case {
         bool admin;
@@ -195,7 +217,7 @@ TEST_F(QbeButton, TheDialogOffersTheFieldsLessTheExcludedAndTheAuditOnesForAdmin
     }
 }
 
-TEST_F(QbeButton, AnExceptionInOnClickStopsTheSelectionBeforeItsDialog)
+TEST_P(QbeButton, AnExceptionInOnClickStopsTheSelectionBeforeItsDialog)
 {
     select(qbe, [](TQbeDialog& d) { FillRow(d, 0, "NOM_EMPL", "=", "HERNANDO"); });
     const QString before = ds->CommandText();
@@ -216,7 +238,7 @@ TEST_F(QbeButton, AnExceptionInOnClickStopsTheSelectionBeforeItsDialog)
     Application->SetOnException(nullptr, nullptr);
 }
 
-TEST_F(QbeButton, CancelLeavesTheDatasetAsItWas)
+TEST_P(QbeButton, CancelLeavesTheDatasetAsItWas)
 {
     select(qbe, [](TQbeDialog& d) { FillRow(d, 0, "SEX_EMPL", "=", "F"); });
     const QString before = ds->CommandText();
@@ -231,7 +253,7 @@ TEST_F(QbeButton, CancelLeavesTheDatasetAsItWas)
     EXPECT_EQ(ds->RecordCount(), rows);
 }
 
-TEST_F(QbeButton, AValueThatDoesNotConvertKeepsTheDialogOpen)
+TEST_P(QbeButton, AValueThatDoesNotConvertKeepsTheDialogOpen)
 {
     QStringList messages;
     SetMessageBoxHandler([&](const TMessageBoxRequest& r) { messages << r.Text; return int(mrOk); });
@@ -249,7 +271,7 @@ TEST_F(QbeButton, AValueThatDoesNotConvertKeepsTheDialogOpen)
     EXPECT_EQ(ds->RecordCount(), all.size());
 }
 
-TEST_F(QbeButton, SetupLinesCountForOneOpeningOnly)
+TEST_P(QbeButton, SetupLinesCountForOneOpeningOnly)
 {
     qbe.OnSetupParametros = [this](QObject* sender) {
         EXPECT_EQ(sender, &qbe);
@@ -267,7 +289,7 @@ TEST_F(QbeButton, SetupLinesCountForOneOpeningOnly)
     EXPECT_EQ(ds->RecordCount(), all.size());
 }
 
-TEST_F(QbeButton, VqueryEmptiesOrListsEveryRow)
+TEST_P(QbeButton, VqueryEmptiesOrListsEveryRow)
 {
     const int expected = column("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 1").value(0).toInt();
     struct Case {
@@ -283,7 +305,7 @@ TEST_F(QbeButton, VqueryEmptiesOrListsEveryRow)
     }
 }
 
-TEST_F(QbeButton, TheCompanyKeepsTheSelectionToItsRows)
+TEST_P(QbeButton, TheCompanyKeepsTheSelectionToItsRows)
 {
     const int expected = column("SELECT COUNT(*) FROM BI_EMPLE WHERE COD_EMPR = 2").value(0).toInt();
     auto everyCompany = dataSet("SELECT E.COD_EMPL FROM BI_EMPLE E WHERE E.COD_EMPL > 0");
@@ -296,7 +318,7 @@ TEST_F(QbeButton, TheCompanyKeepsTheSelectionToItsRows)
     EXPECT_TRUE(everyCompany->CommandText().contains("E.COD_EMPR = :PQBEEMPR"));
 }
 
-TEST_F(QbeButton, DatesAreReadWithTheServersFormat)
+TEST_P(QbeButton, DatesAreReadWithTheServersFormat)
 {
     auto contracts = dataSet("SELECT A.COD_EMPL, A.FEC_CESA FROM NM_CONTR A WHERE A.COD_EMPR = 1");
     TVLDBQbe button;
@@ -321,5 +343,7 @@ TEST_F(QbeButton, DatesAreReadWithTheServersFormat)
         EXPECT_DOUBLE_EQ(contracts->ParamByName("PQBE1")->AsDateTime(), day);
     }
 }
+
+INSTANTIATE_ON_BOTH_ENGINES(QbeButton);
 
 } // namespace
