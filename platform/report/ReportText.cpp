@@ -76,7 +76,7 @@ std::unique_ptr<QTextDocument> MakeReportDocument(const QString& html, const QSt
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
     const char* align = (hAlign & Qt::AlignRight) ? "right" : (hAlign & Qt::AlignHCenter) ? "center" : "left";
-    document->setHtml(QStringLiteral("<div align=\"%1\">%2</div>").arg(QLatin1String(align), html));
+    document->setHtml(QStringLiteral("<div align=\"%1\" style=\"white-space: pre-wrap\">%2</div>").arg(QLatin1String(align), html));
     document->setTextWidth(widthMm * ReportDotsPerMm);
     return document;
 }
