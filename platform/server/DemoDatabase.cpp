@@ -61,7 +61,9 @@ void LoadTemplates(TDbConnection& db, const QString& templatesDir)
     if (!dir.exists())
         throw EDatabaseError(QStringLiteral("No existe la carpeta de plantillas %1").arg(templatesDir));
     TDbTransaction transaction(db);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+    // Only Word documents go into the store: a build folder also holds the build tool's own files.
+    const QStringList documents{QStringLiteral("*.doc"), QStringLiteral("*.docx")};
+    for (const QFileInfo& info : dir.entryInfoList(documents, QDir::Files, QDir::Name)) {
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))
             throw EDatabaseError(QStringLiteral("No se pudo leer la plantilla %1").arg(info.filePath()));

@@ -60,6 +60,18 @@ TEST_P(DemoDatabaseTest, TemplatesOfAFolderReplaceThoseOfTheSameName)
     EXPECT_EQ(db->Query(QStringLiteral("SELECT COUNT(*) FROM SV_PLANT WHERE NOM_ARCH LIKE 'VRCe%'")).rows[0][0].toInt(), 2);
 }
 
+TEST_P(DemoDatabaseTest, OnlyWordDocumentsOfAFolderReachTheStore)
+{
+    writeTemplate(QStringLiteral("VCertifCesaDef.doc"), QByteArray("doc"));
+    writeTemplate(QStringLiteral("Otra.docx"), QByteArray("docx"));
+    writeTemplate(QStringLiteral("cmake_install.cmake"), QByteArray("build"));
+    LoadTemplates(*db, folder.path());
+    EXPECT_EQ(stored(QStringLiteral("VCertifCesaDef.doc")), QByteArray("doc"));
+    EXPECT_EQ(stored(QStringLiteral("Otra.docx")), QByteArray("docx"));
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT COUNT(*) FROM SV_PLANT WHERE NOM_ARCH = 'cmake_install.cmake'"))
+                  .rows[0][0].toInt(), 0);
+}
+
 TEST_P(DemoDatabaseTest, AMissingTemplateFolderLeavesTheDatabaseAsItWas)
 {
     db->Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE COD_EMPR = 2"));
