@@ -135,13 +135,6 @@ void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width)
     applyWidths();
 }
 
-void TVarnelDBgrid::LimpiarColumnas()
-{
-    m_columns.clear();
-    m_widths.clear();
-    m_model->setColumnFields({});
-}
-
 void TVarnelDBgrid::applyWidths()
 {
     for (int c = 0; c < m_model->columnCount(); ++c) {

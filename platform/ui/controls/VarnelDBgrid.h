@@ -37,7 +37,6 @@ public:
     // The grid's own columns, in order, by field name; width 0 keeps the
     // default. Without any, every visible field is a column.
     void AgregarColumna(const QString& fieldName, int width = 0);
-    void LimpiarColumnas();
 
     // The colour a row is painted with.
     QColor ColorDeFila(int row) const;

@@ -37,6 +37,8 @@ void TVlFecha::Click()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* calendar = new QCalendarWidget(&popup);
     calendar->setGridVisible(true);
+    if (m_last.isValid())
+        calendar->setSelectedDate(m_last);
     layout->addWidget(calendar);
     QDate chosen;
     // A date is chosen with a click on a day or Enter; Escape or a click elsewhere chooses none.
@@ -53,6 +55,8 @@ void TVlFecha::Click()
     Application->ModalStarted();
     popup.exec();
     Application->ModalFinished();
+    if (chosen.isValid())
+        m_last = chosen;
     m_text = chosen.isValid() ? DateToStr(toDateTime(chosen)) : QStringLiteral("Unknown");
     if (OnClick)
         OnClick(this);

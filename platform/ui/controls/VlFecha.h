@@ -2,6 +2,7 @@
 // The date button: a click shows a calendar; once it closes, Text holds the
 // chosen date in the short date format, or "Unknown" when none was chosen,
 // and OnClick fires.
+#include <QDate>
 #include <QPushButton>
 #include <QString>
 #include <functional>
@@ -25,4 +26,5 @@ public:
 
 private:
     QString m_text = QStringLiteral("Unknown");
+    QDate m_last;   // the calendar opens on the last date chosen
 };

@@ -74,6 +74,7 @@ TEST(VlFecha, HoldsTheChosenDateOrUnknownWhenItsHandlerFires)
         {"dd/mm/yyyy", Qt::Key_Escape, false, "Unknown"},
         {"yyyy-mm-dd", Qt::Key_Enter, true, "2003-10-14"},
         {"dd/mm/yyyy", Qt::Key_Escape, true, "Unknown"},
+        {"dd/mm/yyyy", Qt::Key_Return, false, "14/10/2003"},   // opens on the last date chosen
     };
     TVlFecha button;
     button.show();
