@@ -1,0 +1,31 @@
+#include "UNmTolva.h"
+
+#include "DNmTolva.h"
+#include "DataSource.h"
+#include "SClientDataSet.h"
+#include "SDCOMConnection.h"
+#include "VLDBQbe.h"
+#include "VNotas.h"
+
+TFrmNmTolva* FrmNmTolva = nullptr;
+
+TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
+{
+    setObjectName(QStringLiteral("FrmNmTolva"));
+    setWindowTitle(QStringLiteral("GESTION ADMON. DE RECURSOS HUMANOS - Nómina - Resolución de Cesantías"));
+    resize(675, 600);
+    NotasVarnel->TituloForma = QStringLiteral("Resolución de Cesantías");
+    NotasVarnel->Forma = QStringLiteral("FrmNmTolva");
+    DCOMCnction->ServerName = QStringLiteral("VNmTolva.VNmTolvaDmr");
+    DCOMCnction->ServerGUID = gStServerGUID;
+    DtmNmTolva->AsignarConexion(DCOMCnction);
+}
+
+void TFrmNmTolva::FormCreate(QObject* Sender)
+{
+    DBQbe1->SetDataset(DtmNmTolva->QryNmTolva);
+    DtsFrm->SetDataSet(DtmNmTolva->QryNmTolva);
+    // The login asks for this program's permission: set before the start-up.
+    gStCodPrograma = QStringLiteral("VNmTolva");
+    TfrmFormaReporte::FormCreate(Sender);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The module's main form: resolution type, dates, responsible persons and
+// the employee selection, over the session start-up of the report form.
+#include "UPARAREP.h"
+
+class TFrmNmTolva : public TfrmFormaReporte {
+    Q_OBJECT
+public:
+    explicit TFrmNmTolva(QWidget* parent = nullptr);
+
+    void FormCreate(QObject* Sender) override;
+};
+
+extern TFrmNmTolva* FrmNmTolva;
