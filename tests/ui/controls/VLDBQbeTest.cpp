@@ -217,6 +217,24 @@ TEST_P(QbeButton, TheDialogOffersTheFieldsLessTheExcludedAndTheAuditOnesForAdmin
     }
 }
 
+TEST_P(QbeButton, TextSearchesAreOfferedForTextFieldsOnly)
+{
+    struct Case {
+        QString field;
+        bool textSearches;
+    };
+    const Case cases[] = {{"NOM_EMPL", true}, {"COD_EMPL", false}, {"SEX_EMPL", true}};
+    TVLDBQbe::DialogHook = [&](TQbeDialog& d) {
+        for (const Case& c : cases) {
+            ChooseItem(d.FieldCombo(0), c.field);
+            EXPECT_EQ(d.OperatorCombo(0)->findText("Contiene") >= 0, c.textSearches) << c.field.toStdString();
+            EXPECT_EQ(d.OperatorCombo(0)->findText("Empieza por") >= 0, c.textSearches);
+            EXPECT_GE(d.OperatorCombo(0)->findText("Entre"), 0);
+        }
+    };
+    qbe.Click();
+}
+
 TEST_P(QbeButton, AnExceptionInOnClickStopsTheSelectionBeforeItsDialog)
 {
     select(qbe, [](TQbeDialog& d) { FillRow(d, 0, "NOM_EMPL", "=", "HERNANDO"); });
