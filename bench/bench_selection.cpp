@@ -97,7 +97,8 @@ public:
         Variant reply, error, company(kCompany);
         if (m_connection.AppServer()->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error}).toInt() == 1)
             throw Exception(VarToStr(error));
-        m_connection.AppServer()->Call(QStringLiteral("AsignaEmpresa"), {&company});
+        if (m_connection.AppServer()->Call(QStringLiteral("AsignaEmpresa"), {&company}).toInt() != 0)
+            throw Exception(QStringLiteral("El usuario ADMIN no tiene la empresa %1").arg(kCompany));
 
         Declare(m_biEmple, QStringLiteral("QryBiEmple"), QStringLiteral("DtsPBiEmple"));
         m_biEmple.SQL().SetText(kBiEmple.join(QStringLiteral("\r\n")));

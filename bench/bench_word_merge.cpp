@@ -11,6 +11,7 @@
 #include "FormatSettings.h"
 #include "StrUtils.h"
 #include "SuitePaths.h"
+#include "SysUtils.h"
 #include "Word.h"
 
 #include <QCoreApplication>
@@ -250,7 +251,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const Exception& e) {
+        fprintf(stderr, "bench_word_merge: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
     benchmark::Shutdown();
     return 0;
 }
