@@ -9,7 +9,10 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -26,7 +29,21 @@ void drawText(QPainter& painter, const TPreparedText& text, const QString& fontF
     painter.save();
     painter.setClipRect(bounds);
     painter.translate(bounds.left() + text.TextLeft * ReportDotsPerMm, bounds.top() + text.TextTop * ReportDotsPerMm);
-    document->drawContents(&painter);
+    // Line by line, and only the lines whose middle is in the visible part: a
+    // PDF keeps clipped text, so a text split over two pages would be read twice.
+    const double visibleTop = -text.TextTop * ReportDotsPerMm;
+    const double visibleBottom = visibleTop + bounds.height();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const double middle = origin.y() + line.y() + line.height() / 2;
+            if (middle >= visibleTop && middle < visibleBottom)
+                line.draw(&painter, origin);
+        }
+    }
     painter.restore();
 }
 

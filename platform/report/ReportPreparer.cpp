@@ -213,9 +213,10 @@ private:
                 return;
             }
             const bool freshPage = m_y <= m_bodyTop;
-            double cut = design.AllowSplit ? splitPoint(band, from, from + room) : from;
+            // A band taller than a whole page is cut even when it may not split.
+            double cut = design.AllowSplit || freshPage ? splitPoint(band, from, from + room) : from;
             if (cut <= from && freshPage)
-                cut = from + room;   // taller than a page even line by line: cut where the page ends
+                cut = from + room;   // not even one line fits: cut where the page ends
             if (cut > from)
                 put(band, from, cut);
             finishPage();
