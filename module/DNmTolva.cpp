@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 int gInTipReso = 0;
 TDtmNmTolva* DtmNmTolva = nullptr;
@@ -584,6 +585,7 @@ void TDtmNmTolva::CrearPorEmpleado()
 
 void TDtmNmTolva::QryNmTolvaBeforeOpen(TDataSet*)
 {
+    const std::optional<TDateTime> lDtFecha = FechaCorte();
     TStringList& lSql = QryNmTolva->SQL();
     switch (gInTipReso) {
     case 0:
@@ -603,23 +605,30 @@ void TDtmNmTolva::QryNmTolvaBeforeOpen(TDataSet*)
     default:
         break;
     }
-    AgregarLineaFecha(QryNmTolva, QStringLiteral(" AND B.FEC_CESA = :PFECESA "));
+    AgregarLineaFecha(QryNmTolva, QStringLiteral(" AND B.FEC_CESA = :PFECESA "), lDtFecha);
 }
 
 void TDtmNmTolva::QryNmCespaBeforeOpen(TDataSet*)
 {
-    AgregarLineaFecha(QryNmCespa, QStringLiteral(" AND B.FEC_LIQU = :PFECESA "));
+    AgregarLineaFecha(QryNmCespa, QStringLiteral(" AND B.FEC_LIQU = :PFECESA "), FechaCorte());
 }
 
-void TDtmNmTolva::AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea)
+// Read before any line goes in: a date that does not convert raises and
+// leaves the statement as it was.
+std::optional<TDateTime> TDtmNmTolva::FechaCorte() const
 {
     if (!gEdtfecpago || gEdtfecpago->text().isEmpty())
+        return std::nullopt;
+    return StrToDate(gEdtfecpago->text());
+}
+
+void TDtmNmTolva::AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea,
+                                    const std::optional<TDateTime>& pDtFecha)
+{
+    if (!pDtFecha)
         return;
-    // Converted before the line goes in: a date that does not convert leaves
-    // the statement as it was.
-    const TDateTime lDtFecha = StrToDate(gEdtfecpago->text());
     pQry->SQL().Add(pStLinea);
-    pQry->ParamByName(QStringLiteral("PFECESA"))->SetAsDate(lDtFecha);
+    pQry->ParamByName(QStringLiteral("PFECESA"))->SetAsDate(*pDtFecha);
 }
 
 void TDtmNmTolva::MostrarCantidad(TDataSet* DataSet)

@@ -1,7 +1,10 @@
 #pragma once
 // The severance data module: every remote dataset of the module, read
 // through the main form's connection, and the events of the selections.
+#include "Variant.h"
+
 #include <QObject>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -92,7 +95,8 @@ private:
     void CrearPorEmpleado();
     SClientDataSet* Crear(const QString& pStNombre);
     TDataSource* CrearFuente(const QString& pStNombre, TDataSet* pDataSet);
-    void AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea);
+    std::optional<TDateTime> FechaCorte() const;
+    void AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea, const std::optional<TDateTime>& pDtFecha);
     void MostrarCantidad(TDataSet* DataSet);
     void CalcularNombres(TDataSet* DataSet, const QString& pStCampoId);
 
