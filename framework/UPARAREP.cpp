@@ -881,8 +881,11 @@ bool TfrmFormaReporte::eventFilter(QObject* watched, QEvent* event)
         if (lWidget && lWidget->window() == window() && isAncestorOf(lWidget)) {
             auto lTecla = static_cast<QKeyEvent*>(event);
             if (lTecla->key() == Qt::Key_Tab || lTecla->key() == Qt::Key_Backtab) {
+                lTecla->ignore();
                 FormKeyPress(this, lTecla);
-                return lTecla->isAccepted();
+                const bool lBoConsumida = lTecla->isAccepted();
+                lTecla->accept();
+                return lBoConsumida;
             }
         }
         break;
@@ -896,10 +899,8 @@ bool TfrmFormaReporte::eventFilter(QObject* watched, QEvent* event)
 void TfrmFormaReporte::FormKeyPress(QObject*, QKeyEvent* Key)
 {
     // A grid keeps its own Tab, which moves between its cells.
-    if (qobject_cast<QAbstractItemView*>(QApplication::focusWidget())) {
-        Key->ignore();
+    if (qobject_cast<QAbstractItemView*>(QApplication::focusWidget()))
         return;
-    }
     const bool lBoAtras = Key->key() == Qt::Key_Backtab || (Key->modifiers() & Qt::ShiftModifier);
     focusNextPrevChild(!lBoAtras);
     Key->accept();
