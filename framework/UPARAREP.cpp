@@ -95,8 +95,17 @@ namespace {
 const QString kTextosIni = QStringLiteral("c:\\Varnel\\Version\\textos.ini");
 const QString kHelpIni = QStringLiteral("c:\\Varnel\\Version\\help.ini");
 
-// The form that holds the application's hint, exception and modal events.
+// The forms that hold the application's hint and exception events, and its
+// modal events.
 TfrmFormaReporte* gFormaEventos = nullptr;
+TfrmFormaReporte* gFormaModal = nullptr;
+
+// A hint shows as a tooltip and, through the application, in the status bar.
+void PonerHint(QWidget* pControl, const QString& pStHint)
+{
+    pControl->setToolTip(pStHint);
+    pControl->setStatusTip(pStHint);
+}
 
 void RestaurarCursor()
 {
@@ -236,7 +245,7 @@ TfrmFormaReporte::TfrmFormaReporte(QWidget* parent) : QWidget(parent)
 
     Application->SetOnModalBegin([this] { ApplicationEventsModalBegin(); }, this);
     Application->SetOnModalEnd([this] { ApplicationEventsModalEnd(); }, this);
-    gFormaEventos = this;
+    gFormaModal = this;
     RestaurarHint();
 }
 
@@ -247,9 +256,12 @@ TfrmFormaReporte::~TfrmFormaReporte()
     if (gFormaEventos == this) {
         Application->SetOnHint(nullptr, nullptr);
         Application->SetOnException(nullptr, nullptr);
+        gFormaEventos = nullptr;
+    }
+    if (gFormaModal == this) {
         Application->SetOnModalBegin(nullptr, nullptr);
         Application->SetOnModalEnd(nullptr, nullptr);
-        gFormaEventos = nullptr;
+        gFormaModal = nullptr;
     }
 }
 
@@ -325,7 +337,7 @@ void TfrmFormaReporte::ConstruirEncabezado()
     NotasVarnel->setObjectName(QStringLiteral("NotasVarnel"));
     NotasVarnel->setFixedSize(28, 28);
     NotasVarnel->setFlat(true);
-    NotasVarnel->setStatusTip(QStringLiteral("Notas Varnel"));
+    PonerHint(NotasVarnel, QStringLiteral("Notas Varnel"));
     connect(NotasVarnel, &QPushButton::clicked, this, [this] { NotasVarnelClick(NotasVarnel); });
     cmbEmpresa = new TVlCmbCodigo(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
@@ -357,7 +369,7 @@ void TfrmFormaReporte::ConstruirEncabezado()
     ImgVarnel->setObjectName(QStringLiteral("ImgVarnel"));
     ImgVarnel->setAlignment(Qt::AlignCenter);
     ImgVarnel->setScaledContents(true);
-    ImgVarnel->setStatusTip(QStringLiteral("Acerca de Varnel"));
+    PonerHint(ImgVarnel, QStringLiteral("Acerca de Varnel"));
     lLogo->addWidget(ImgVarnel);
     lRejilla->addWidget(PnlVarnel, 0, 1);
     lRejilla->setColumnStretch(0, 1);
@@ -397,7 +409,8 @@ void TfrmFormaReporte::ConstruirAreaTrabajo()
     DBQbe1 = new TVLDBQbe(PnlOkCancel);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setText(QStringLiteral("&Selección"));
-    DBQbe1->setStatusTip(QStringLiteral("Selección y ordenamientos"));
+    PonerHint(DBQbe1, QStringLiteral("Selección y ordenamientos"));
+    DBQbe1->PermiteFiltro = false;
     DBQbe1->setFlat(true);
     BitBtnPrelimin = new QPushButton(QStringLiteral("&Preliminar"), PnlOkCancel);
     BitBtnPrelimin->setObjectName(QStringLiteral("BitBtnPrelimin"));
@@ -964,8 +977,7 @@ void TfrmFormaReporte::AsignarServidorComponentes()
             lNotas->SetServidor(DCOMCnction);
             lNotas->CodUsuario = gStUsuarioActivo;
             lNotas->Forma = objectName();
-            lNotas->setToolTip(QStringLiteral("Notas ") + Application->Title());
-            lNotas->setStatusTip(lNotas->toolTip());
+            PonerHint(lNotas, QStringLiteral("Notas ") + Application->Title());
         }
     }
 }
