@@ -4,6 +4,8 @@
 #include "FormatSettings.h"
 #include "Forms.h"
 #include "SClientDataSet.h"
+#include "SDCOMConnection.h"
+#include "UPARAREP.h"
 #include "UGnLibre.h"
 
 #include <QLabel>
@@ -296,6 +298,9 @@ void TDtmNmTolva::CrearContexto()
                                nullptr, QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPR"),
                                QStringLiteral("NOM_EMPR"))
         ->SetDisplayWidth(80);
+    QryNmrcert->OnNewRecord = [this](TDataSet* DataSet) { QryNmRCertNewRecord(DataSet); };
+    QryNmrcert->AfterEdit = [this](TDataSet* DataSet) { QryNmRCertAfterEdit(DataSet); };
+    QryNmrcert->AfterPost = [this](TDataSet* DataSet) { QryNmRCertAfterPost(DataSet); };
     DtsNmRCert = CrearFuente(QStringLiteral("DtsNmRCert"), QryNmrcert);
 }
 
@@ -665,4 +670,28 @@ void TDtmNmTolva::CalcularNombres(TDataSet* DataSet, const QString& pStCampoId)
     copiar("DtfNomEmpl", "NOM_EMPL");
     copiar("DtfApeEmpl", "APE_EMPL");
     copiar("DtfSexEmpl", "SEX_EMPL");
+}
+
+void TDtmNmTolva::QryNmRCertNewRecord(TDataSet* DataSet)
+{
+    MarcarAuditoria(DataSet, QStringLiteral("A"));
+    DataSet->FieldByName(QStringLiteral("COD_EMPR"))->SetAsInteger(Application->Tag());
+}
+
+void TDtmNmTolva::QryNmRCertAfterEdit(TDataSet* DataSet) { MarcarAuditoria(DataSet, QStringLiteral("M")); }
+
+// The table is read again, as the server now holds it.
+void TDtmNmTolva::QryNmRCertAfterPost(TDataSet*)
+{
+    QryNmrcert->Close();
+    QryNmrcert->Open();
+}
+
+// The session user and the server's clock.
+void TDtmNmTolva::MarcarAuditoria(TDataSet* DataSet, const QString& pStEstado)
+{
+    const Variant lVaFecha = QryNmrcert->RemoteServer->AppServer()->Call(QStringLiteral("BuscarFechaServidor"), {});
+    DataSet->FieldByName(QStringLiteral("ACT_USUA"))->SetAsString(gStUsuarioActivo);
+    DataSet->FieldByName(QStringLiteral("ACT_HORA"))->SetAsDateTime(lVaFecha.toDate());
+    DataSet->FieldByName(QStringLiteral("ACT_ESTA"))->SetAsString(pStEstado);
 }

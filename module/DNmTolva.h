@@ -89,6 +89,11 @@ public:
     void QryNmCespaAfterClose(TDataSet* DataSet);
     void QryNmCespaCalcFields(TDataSet* DataSet);
 
+    // Audit of the template table
+    void QryNmRCertNewRecord(TDataSet* DataSet);
+    void QryNmRCertAfterEdit(TDataSet* DataSet);
+    void QryNmRCertAfterPost(TDataSet* DataSet);
+
 private:
     void CrearSelecciones();
     void CrearContexto();
@@ -99,6 +104,7 @@ private:
     void AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea, const std::optional<TDateTime>& pDtFecha);
     void MostrarCantidad(TDataSet* DataSet);
     void CalcularNombres(TDataSet* DataSet, const QString& pStCampoId);
+    void MarcarAuditoria(TDataSet* DataSet, const QString& pStEstado);
 
     QLineEdit* gEdtfecpago = nullptr;
     QLabel* gLblCantidadRegistros = nullptr;

@@ -13,6 +13,7 @@
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 #include "UGnLibre.h"
+#include "UPARAREP.h"
 #include "VLDBQbe.h"
 
 #include <QCoreApplication>
@@ -404,6 +405,49 @@ TEST_P(ModuloServidor, TheSelectionButtonKeepsTheRowsToTheCompanyAndTheLinesToOn
     EXPECT_EQ(enviado, Texto(kNmTolva + QStringList{empresa, QStringLiteral(" AND 1=0 "), kActivos, kDefinitiva, kFecha}));
     EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 0);
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (0 Reg.)"));
+}
+
+TEST_P(ModuloServidor, TheTemplateTableRecordsWhoChangedARowAndReadsTheTableAgainAfterEachPost)
+{
+    gStUsuarioActivo = QStringLiteral("MGOMEZ");
+    Application->SetTag(2);
+    dtm->QryGnEmpre->ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetValue(Sm(2));
+    dtm->QryGnEmpre->Open();
+    dtm->AsignarEmpresas(dtm->QryGnEmpre);
+    SClientDataSet* q = dtm->QryNmrcert;
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+
+    q->Append();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ACT_USUA"))->AsString(), QStringLiteral("MGOMEZ"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ACT_ESTA"))->AsString(), QStringLiteral("A"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("COD_EMPR"))->AsInteger(), 2);
+    EXPECT_FALSE(q->FieldByName(QStringLiteral("ACT_HORA"))->IsNull());
+    // a name longer than the column is cut to its 15 characters
+    q->FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(QStringLiteral("PlantillaEmpresaDos.doc"));
+    // a row another user added meanwhile shows after the post
+    Base()->Execute(QStringLiteral("INSERT INTO NM_RCERT (COD_EMPR, FIL_PLAN) VALUES (1, 'Otra.doc')"));
+    q->Post();
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(q->RecordCount(), 3);
+    ASSERT_TRUE(q->Locate(QStringLiteral("COD_EMPR"), 2));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FIL_PLAN"))->AsString(), QStringLiteral("PlantillaEmpres"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DtfNmbEmpresa"))->AsString(),
+              dtm->QryGnEmpre->FieldByName(QStringLiteral("NOM_EMPR"))->AsString().left(60));
+    EXPECT_FALSE(q->FieldByName(QStringLiteral("DtfNmbEmpresa"))->IsNull());
+
+    gStUsuarioActivo = QStringLiteral("JPEREZ");
+    q->Edit();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ACT_ESTA"))->AsString(), QStringLiteral("M"));
+    q->FieldByName(QStringLiteral("FIL_PLAN"))->SetAsString(QStringLiteral("VRCesapar.doc"));
+    q->Post();
+    const TDataPacket fila = Base()->Query(
+        QStringLiteral("SELECT FIL_PLAN, ACT_USUA, ACT_ESTA, ACT_HORA FROM NM_RCERT WHERE COD_EMPR = 2"));
+    ASSERT_EQ(fila.rows.size(), 1);
+    EXPECT_EQ(VarToStr(fila.rows[0][0]), QStringLiteral("VRCesapar.doc"));
+    EXPECT_EQ(VarToStr(fila.rows[0][1]), QStringLiteral("JPEREZ"));
+    EXPECT_EQ(VarToStr(fila.rows[0][2]), QStringLiteral("M"));
+    EXPECT_FALSE(fila.rows[0][3].isNull());
 }
 
 } // namespace
