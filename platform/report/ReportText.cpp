@@ -53,13 +53,12 @@ QPaintDevice* ReportReferenceDevice()
     // A PDF writer at the reference resolution: text measured here keeps its
     // size on every device, which only scales the drawing.
     static QBuffer buffer;
-    static QPdfWriter writer(&buffer);
-    static const bool ready = [] {
-        writer.setResolution(1200);
-        return true;
+    static QPdfWriter* writer = [] {
+        auto* device = new QPdfWriter(&buffer);
+        device->setResolution(1200);
+        return device;
     }();
-    Q_UNUSED(ready);
-    return &writer;
+    return writer;
 }
 
 std::unique_ptr<QTextDocument> MakeReportDocument(const QString& html, const QString& fontFamily, double fontSize,
