@@ -5,8 +5,8 @@
 #include "Forms.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
-#include "UPARAREP.h"
 #include "UGnLibre.h"
+#include "UPARAREP.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -114,7 +114,8 @@ protected:
         DtmGnLibre = nullptr;
         conexion.Close();
         if (!basePg.isEmpty())
-            TDbConnection::Open(servidorPg)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg));
+            TDbConnection::Open(servidorPg)
+                ->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg));
     }
 
     // A module as the load creates it: statements as declared, bound to the
@@ -402,7 +403,8 @@ TEST_P(ModuloServidor, TheSelectionButtonKeepsTheRowsToTheCompanyAndTheLinesToOn
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (6 Reg.)"));
 
     boton.Vquery(QStringLiteral(" AND 1=0 "));
-    EXPECT_EQ(enviado, Texto(kNmTolva + QStringList{empresa, QStringLiteral(" AND 1=0 "), kActivos, kDefinitiva, kFecha}));
+    EXPECT_EQ(enviado,
+              Texto(kNmTolva + QStringList{empresa, QStringLiteral(" AND 1=0 "), kActivos, kDefinitiva, kFecha}));
     EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 0);
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (0 Reg.)"));
 }
