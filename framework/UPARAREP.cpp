@@ -100,6 +100,23 @@ const QString kHelpIni = QStringLiteral("c:\\Varnel\\Version\\help.ini");
 TfrmFormaReporte* gFormaEventos = nullptr;
 TfrmFormaReporte* gFormaModal = nullptr;
 
+// Runs an event handler for Qt, which cannot carry exceptions: they go to the
+// application's exception display, and what that display raises is logged.
+void Proteger(const std::function<void()>& pManejador)
+{
+    try {
+        try {
+            pManejador();
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+    } catch (const std::exception& e) {
+        qCritical("%s", qPrintable(ExceptionMessage(e)));
+    } catch (...) {
+        qCritical("Error desconocido");
+    }
+}
+
 // A hint shows as a tooltip and, through the application, in the status bar.
 void PonerHint(QWidget* pControl, const QString& pStHint)
 {
@@ -338,7 +355,7 @@ void TfrmFormaReporte::ConstruirEncabezado()
     NotasVarnel->setFixedSize(28, 28);
     NotasVarnel->setFlat(true);
     PonerHint(NotasVarnel, QStringLiteral("Notas Varnel"));
-    connect(NotasVarnel, &QPushButton::clicked, this, [this] { NotasVarnelClick(NotasVarnel); });
+    connect(NotasVarnel, &QPushButton::clicked, this, [this] { Proteger([this] { NotasVarnelClick(NotasVarnel); }); });
     cmbEmpresa = new TVlCmbCodigo(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
     cmbEmpresa->setEditable(false);
@@ -350,13 +367,7 @@ void TfrmFormaReporte::ConstruirEncabezado()
     lInfo.setColor(QPalette::Button, QApplication::palette().color(QPalette::ToolTipBase));
     cmbEmpresa->setPalette(lInfo);
     // Only the user's choices are changes; the start-up calls the handler itself.
-    cmbEmpresa->OnChange = [this](QObject* Sender) {
-        try {
-            cmbEmpresaChange(Sender);
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    };
+    cmbEmpresa->OnChange = [this](QObject* Sender) { Proteger([this, Sender] { cmbEmpresaChange(Sender); }); };
     lMenu->addWidget(NotasVarnel);
     lMenu->addWidget(cmbEmpresa, 1);
     lRejilla->addWidget(PnlMenu, 0, 0);
@@ -420,11 +431,11 @@ void TfrmFormaReporte::ConstruirAreaTrabajo()
     BitBtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), PnlOkCancel);
     BitBtnCancelar->setObjectName(QStringLiteral("BitBtnCancelar"));
     BitBtnCancelar->setVisible(false);
-    connect(BitBtnCancelar, &QPushButton::clicked, this, [this] { BitBtnCancelarClick(BitBtnCancelar); });
+    connect(BitBtnCancelar, &QPushButton::clicked, this, [this] { Proteger([this] { BitBtnCancelarClick(BitBtnCancelar); }); });
     BitBtnAyuda = new QPushButton(QStringLiteral("Ay&uda"), PnlOkCancel);
     BitBtnAyuda->setObjectName(QStringLiteral("BitBtnAyuda"));
     BitBtnAyuda->setVisible(false);
-    connect(BitBtnAyuda, &QPushButton::clicked, this, [this] { BitBtnAyudaClick(BitBtnAyuda); });
+    connect(BitBtnAyuda, &QPushButton::clicked, this, [this] { Proteger([this] { BitBtnAyudaClick(BitBtnAyuda); }); });
     for (QPushButton* lBoton : {static_cast<QPushButton*>(DBQbe1), BitBtnPrelimin, BitBtnImprimir,
                                 BitBtnCancelar, BitBtnAyuda})
         lBotones->addWidget(lBoton);
@@ -814,10 +825,10 @@ void TfrmFormaReporte::ConfigurarCursorYMenu()
     pnlPrograma->setText(gStCodPrograma);
     QAction* lTareas = Exportar1->addAction(QStringLiteral("Administrador de Tareas"));
     lTareas->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Q));
-    connect(lTareas, &QAction::triggered, this, [this] { MostrarAdmonTareas(this); });
+    connect(lTareas, &QAction::triggered, this, [this] { Proteger([this] { MostrarAdmonTareas(this); }); });
     QAction* lQbe = Exportar1->addAction(QStringLiteral("QBE"));
     lQbe->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(lQbe, &QAction::triggered, this, [this] { ActivarQBE(this); });
+    connect(lQbe, &QAction::triggered, this, [this] { Proteger([this] { ActivarQBE(this); }); });
 }
 
 void TfrmFormaReporte::ActivarQBE(QObject*)
@@ -887,7 +898,7 @@ bool TfrmFormaReporte::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         if (watched == ImgVarnel)
-            ImgVarnelClick(ImgVarnel);
+            Proteger([this] { ImgVarnelClick(ImgVarnel); });
         break;
     case QEvent::KeyPress: {
         auto lWidget = qobject_cast<QWidget*>(watched);
@@ -1117,11 +1128,7 @@ void TfrmFormaReporte::ApplicationEventsModalEnd()
 
 void TfrmFormaReporte::closeEvent(QCloseEvent* event)
 {
-    try {
-        FormClose();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
+    Proteger([this] { FormClose(); });
     QWidget::closeEvent(event);
 }
 

@@ -79,6 +79,25 @@ TEST_F(Servicios, CompanyCodeThatIsNoNumber)
     EXPECT_EQ(lForma->dbtEmpresa->text(), QStringLiteral("DEO"));
 }
 
+// Only the user's choice changes the company; its errors reach the display.
+TEST_F(Servicios, UserChoiceOfCompany)
+{
+    auto lForma = FormaConSesion();
+    lForma->cmbEmpresa->setCurrentIndex(2);
+    EXPECT_EQ(Application->Tag(), 1);
+    emit lForma->cmbEmpresa->activated(2);
+    EXPECT_EQ(Application->Tag(), 3);
+    EXPECT_EQ(lForma->dbtEmpresa->text(), QStringLiteral("FPPB"));
+
+    lForma->cmbEmpresa->Codigos.Add(QStringLiteral("X9"));
+    lForma->cmbEmpresa->addItem(QStringLiteral("EMPRESA SIN NUMERO"));
+    lForma->cmbEmpresa->setCurrentIndex(3);
+    emit lForma->cmbEmpresa->activated(3);
+    ASSERT_EQ(ErroresMostrados().size(), 1);
+    EXPECT_EQ(ErroresMostrados()[0]["kind"].toString(), QStringLiteral("C"));
+    EXPECT_EQ(Application->Tag(), 3);
+}
+
 TEST_F(Servicios, ConnectionCaptionAndEngineColour)
 {
     TFrmPrueba lForma;
