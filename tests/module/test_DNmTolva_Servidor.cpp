@@ -357,6 +357,24 @@ TEST_P(ModuloServidor, CalculatedNamesComeFromTheEmployeeOfTheRowInTheCurrentCom
     }
 }
 
+TEST_P(ModuloServidor, RowsOfOneEmployeeAskTheServerForTheNameOnce)
+{
+    int consultas = 0;
+    dtm->QryBiEmple->AfterOpen = [&](TDataSet*) { ++consultas; };
+    gInTipReso = 6;
+    dtm->QryNmTolva->Open();
+    int cambios = 0;
+    double anterior = -1;
+    for (dtm->QryNmTolva->First(); !dtm->QryNmTolva->Eof(); dtm->QryNmTolva->Next()) {
+        const double id = dtm->QryNmTolva->FieldByName(QStringLiteral("Cod_empl"))->AsFloat();
+        cambios += id != anterior;
+        anterior = id;
+        dtm->QryNmTolva->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString();
+    }
+    EXPECT_LT(cambios, dtm->QryNmTolva->RecordCount());   // some employee has consecutive rows
+    EXPECT_EQ(consultas, cambios);
+}
+
 TEST_P(ModuloServidor, IdsBeyondThe32BitRangeFindTheirNameAndUnknownEmployeesShowNone)
 {
     std::unique_ptr<TDbConnection> db = Base();
