@@ -4,14 +4,18 @@
 #include "UGnLibre.h"
 
 #include "DateUtils.h"
+#include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "Report.h"
 #include "SClientDataSet.h"
 #include "SysUtils.h"
 #include "test_FileTransferServer.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,11 +201,48 @@ void EnOrden(const QString& pStPdf, const QStringList& pTextos)
     }
 }
 
-class ReporteErrores : public ::testing::Test {
+enum class Motor { SQLite, PostgreSQL };
+
+// A demo database of its own on the run's PostgreSQL server (VNM_PG_URI).
+QString BaseDatosPostgres(const QString& pStServidor, const QByteArray& pStClave, QString& pStNombre)
+{
+    static int lInContador = 0;
+    pStNombre = QStringLiteral("vnm_relog_%1_%2").arg(QCoreApplication::applicationPid()).arg(++lInContador);
+    std::unique_ptr<TDbConnection> lAdmin = TDbConnection::Open(pStServidor);
+    lAdmin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pStNombre));
+    lAdmin->Execute(QStringLiteral("CREATE DATABASE %1").arg(pStNombre));
+    QUrl lUrl(pStServidor);
+    lUrl.setPath(QLatin1Char('/') + pStNombre);
+    std::unique_ptr<TDbConnection> lDb = TDbConnection::Open(lUrl.toString());
+    CreateDemoDatabase(*lDb, QString::fromLatin1(pStClave), QString());
+    return lUrl.toString();
+}
+
+class ReporteErrores : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
-        m_conexion = &servidor_prueba::ConexionServidorLocal();
+        if (GetParam() == Motor::PostgreSQL) {
+            m_servidor = qEnvironmentVariable("VNM_PG_URI");
+            if (m_servidor.isEmpty())
+                GTEST_SKIP() << "VNM_PG_URI is not set";
+            const QByteArray lClave = "clave-reporte-errores";
+            m_propia.ComputerName = BaseDatosPostgres(m_servidor, lClave, m_baseDatos);
+            RegisterLocalAppServer();
+            m_propia.Open();
+            Variant lVaSolicitud(QVector<Variant>{QString(), QStringLiteral("ADMIN"), QString::fromLatin1(lClave),
+                                                  QString(), 1, QStringLiteral("VNmTolva"),
+                                                  QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")});
+            Variant lVaRespuesta, lVaError;
+            ASSERT_NE(m_propia.AppServer()
+                          ->Call(QStringLiteral("ProgramLogin"), {&lVaSolicitud, &lVaRespuesta, &lVaError})
+                          .toInt(),
+                      1)
+                << VarToStr(lVaError).toStdString();
+            m_conexion = &m_propia;
+        } else {
+            m_conexion = &servidor_prueba::ConexionServidorLocal();
+        }
         TReport::SetPreviewFolder(m_salida.path());
         m_empresa.ProviderName = QStringLiteral("DtsGnEmpre");
         m_empresa.RemoteServer = m_conexion;
@@ -214,7 +255,14 @@ protected:
         m_lib.gSmCodigoEmpresa = 1;
         m_lib.gStTituloRpt = QStringLiteral("Reporte de Errores");
     }
-    void TearDown() override { TReport::SetPreviewFolder(QString()); }
+    void TearDown() override
+    {
+        TReport::SetPreviewFolder(QString());
+        m_empresa.Close();
+        m_propia.Close();
+        if (!m_baseDatos.isEmpty())
+            TDbConnection::Open(m_servidor)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_baseDatos));
+    }
 
     // A row of the server's error log, as the library's database log writes it.
     void LineaServidor(int pInEmpresa, int pInSesion, const QString& pStPrograma, TDateTime pDtHora,
@@ -245,12 +293,15 @@ protected:
     }
 
     SDCOMConnection* m_conexion = nullptr;
+    SDCOMConnection m_propia;
+    QString m_servidor;
+    QString m_baseDatos;
     QTemporaryDir m_salida;
     SClientDataSet m_empresa;
     TDtmGnLibre m_lib;
 };
 
-TEST_F(ReporteErrores, ClientLinesThenTheSessionsServerLines)
+TEST_P(ReporteErrores, ClientLinesThenTheSessionsServerLines)
 {
     const TDateTime lDtHoy = Date();
     LineaServidor(1, 9101, QStringLiteral("VNmTolva"), lDtHoy + EncodeTime(9, 0, 0, 0),
@@ -277,7 +328,7 @@ TEST_F(ReporteErrores, ClientLinesThenTheSessionsServerLines)
     EXPECT_FALSE(lStTexto.contains(QStringLiteral("Página: 2")));
 }
 
-TEST_F(ReporteErrores, SessionWithoutServerLinesShowsTheClientLinesOnly)
+TEST_P(ReporteErrores, SessionWithoutServerLinesShowsTheClientLinesOnly)
 {
     m_lib.GrabarLogCli(1, QStringLiteral("solo del cliente"));
     m_lib.gStTituloRpt = QStringLiteral(" ");
@@ -288,7 +339,7 @@ TEST_F(ReporteErrores, SessionWithoutServerLinesShowsTheClientLinesOnly)
     EXPECT_TRUE(m_lib.QryGnDloge->IsEmpty());
 }
 
-TEST_F(ReporteErrores, LongListGoesOnOverPagesInOrder)
+TEST_P(ReporteErrores, LongListGoesOnOverPagesInOrder)
 {
     QStringList lEsperadas;
     for (int i = 1; i <= 120; ++i) {
@@ -305,5 +356,10 @@ TEST_F(ReporteErrores, LongListGoesOnOverPagesInOrder)
     EnOrden(lStTexto, lEncabezados);
     EXPECT_EQ(lStTexto.count(QStringLiteral("DIRECCION EJECUTIVA DE OSTREVAL")), lInPaginas);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, ReporteErrores, ::testing::Values(Motor::SQLite, Motor::PostgreSQL),
+                         [](const auto& pInfo) {
+                             return std::string(pInfo.param == Motor::SQLite ? "SQLite" : "PostgreSQL");
+                         });
 
 } // namespace
