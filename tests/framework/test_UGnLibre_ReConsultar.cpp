@@ -5,6 +5,8 @@
 
 #include "AppServer.h"
 #include "DateUtils.h"
+#include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
@@ -12,7 +14,9 @@
 #include "SQuery.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -62,16 +66,60 @@ private:
 
 int gPedidos = 0;
 
-// One logged-in connection for the whole file, to a demo database of its own.
-SDCOMConnection& Conexion()
+enum class Motor { SQLite, PostgreSQL };
+
+// A demo database of its own on the run's PostgreSQL server (VNM_PG_URI),
+// dropped when the run ends.
+class BasePostgres {
+public:
+    QString Crear(const QString& pStServidor, const QByteArray& pStClave)
+    {
+        m_servidor = pStServidor;
+        m_nombre = QStringLiteral("vnm_reconsultar_%1").arg(QCoreApplication::applicationPid());
+        std::unique_ptr<TDbConnection> lAdmin = TDbConnection::Open(pStServidor);
+        lAdmin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_nombre));
+        lAdmin->Execute(QStringLiteral("CREATE DATABASE %1").arg(m_nombre));
+        QUrl lUrl(pStServidor);
+        lUrl.setPath(QLatin1Char('/') + m_nombre);
+        CreateDemoDatabase(*TDbConnection::Open(lUrl.toString()), QString::fromLatin1(pStClave), QString());
+        return lUrl.toString();
+    }
+    void Borrar(SDCOMConnection& pConexion)
+    {
+        if (m_nombre.isEmpty())
+            return;
+        pConexion.Close();
+        TDbConnection::Open(m_servidor)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_nombre));
+        m_nombre.clear();
+    }
+
+private:
+    QString m_servidor;
+    QString m_nombre;
+};
+
+// One logged-in connection per engine for the whole file, over a demo
+// database of its own; nullptr when the engine is not there in this run.
+SDCOMConnection* Conexion(Motor pMotor)
 {
     static QTemporaryDir lSuite;
-    static SDCOMConnection lConexion;
+    static SDCOMConnection lConexiones[2];
+    static BasePostgres lBasePg;
+    static const struct Limpieza {
+        ~Limpieza() { lBasePg.Borrar(lConexiones[int(Motor::PostgreSQL)]); }
+    } lLimpieza;
+    SDCOMConnection& lConexion = lConexiones[int(pMotor)];
     if (lConexion.Connected())
-        return lConexion;
+        return &lConexion;
     const QByteArray lClave = "clave-reconsultar";
     Entorno lHome("VARNEL_HOME", lSuite.path().toUtf8());
     Entorno lDemo("VNM_DEMO_PASSWORD", lClave);
+    if (pMotor == Motor::PostgreSQL) {
+        const QString lStServidor = qEnvironmentVariable("VNM_PG_URI");
+        if (lStServidor.isEmpty())
+            return nullptr;
+        lConexion.ComputerName = lBasePg.Crear(lStServidor, lClave);
+    }
     RegisterAppServerFactory([](const TAppServerAddress& pDireccion) -> std::unique_ptr<IAppServer> {
         return std::make_unique<ServidorContado>(CreateLocalAppServer(pDireccion), gPedidos);
     });
@@ -82,16 +130,19 @@ SDCOMConnection& Conexion()
                                           QStringLiteral("DCOM")});
     Variant lVaRespuesta, lVaError;
     lConexion.AppServer()->Call(QStringLiteral("ProgramLogin"), {&lVaSolicitud, &lVaRespuesta, &lVaError});
-    return lConexion;
+    return &lConexion;
 }
 
-class ReConsultarServidor : public ::testing::Test {
+class ReConsultarServidor : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override
     {
+        m_conexion = Conexion(GetParam());
+        if (!m_conexion)
+            GTEST_SKIP() << "VNM_PG_URI is not set";
         m_qry.SetName(QStringLiteral("QryBiCargo"));
         m_qry.ProviderName = QStringLiteral("DtsPBiCargo");
-        m_qry.RemoteServer = &Conexion();
+        m_qry.RemoteServer = m_conexion;
         m_qry.Close();
         m_qry.SQL().Clear();
         m_qry.SQL().Add(QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO"));
@@ -102,6 +153,7 @@ protected:
 
     QString Cargo() const { return m_qry.FieldByName(QStringLiteral("COD_CARG"))->AsString(); }
 
+    SDCOMConnection* m_conexion = nullptr;
     TDtmGnLibre m_lib;
     SClientDataSet m_qry;
 };
@@ -112,7 +164,7 @@ struct Llamada {
     bool cerrarAntes = false;
 };
 
-TEST_F(ReConsultarServidor, RequestsSentOnlyWhenClosedChangedOrForced)
+TEST_P(ReConsultarServidor, RequestsSentOnlyWhenClosedChangedOrForced)
 {
     const struct {
         const char* caso;
@@ -159,7 +211,7 @@ TEST_F(ReConsultarServidor, RequestsSentOnlyWhenClosedChangedOrForced)
     }
 }
 
-TEST_F(ReConsultarServidor, SameValuesRepositionOnTheFirstRow)
+TEST_P(ReConsultarServidor, SameValuesRepositionOnTheFirstRow)
 {
     m_lib.ReConsultar(&m_qry, {1, QStringLiteral("A")});
     const QString lStPrimero = Cargo();
@@ -171,7 +223,7 @@ TEST_F(ReConsultarServidor, SameValuesRepositionOnTheFirstRow)
     EXPECT_EQ(lStPrimero, QStringLiteral("AUX04"));
 }
 
-TEST_F(ReConsultarServidor, UnassignedInputParameterRefusesToOpen)
+TEST_P(ReConsultarServidor, UnassignedInputParameterRefusesToOpen)
 {
     const struct { const char* caso; QVector<Variant> valores; const char* mensaje; } casos[] = {
         {"second never assigned", {1}, "No se ha asignado el parámetro 2 de la consulta QryBiCargo"},
@@ -195,7 +247,7 @@ TEST_F(ReConsultarServidor, UnassignedInputParameterRefusesToOpen)
     }
 }
 
-TEST_F(ReConsultarServidor, QueryWithoutRowsStaysOpenAndEmpty)
+TEST_P(ReConsultarServidor, QueryWithoutRowsStaysOpenAndEmpty)
 {
     m_lib.ReConsultar(&m_qry, {9, QStringLiteral("A")});
     EXPECT_TRUE(m_qry.Active());
@@ -204,18 +256,18 @@ TEST_F(ReConsultarServidor, QueryWithoutRowsStaysOpenAndEmpty)
     EXPECT_EQ(gPedidos, 1);
 }
 
-TEST_F(ReConsultarServidor, MoreValuesThanParametersFail)
+TEST_P(ReConsultarServidor, MoreValuesThanParametersFail)
 {
     EXPECT_THROW(m_lib.ReConsultar(&m_qry, {1, QStringLiteral("A"), 3}), EDatabaseError);
     EXPECT_FALSE(m_qry.Active());
 }
 
-TEST_F(ReConsultarServidor, SeveranceBasesWithThePaymentDateTwice)
+TEST_P(ReConsultarServidor, SeveranceBasesWithThePaymentDateTwice)
 {
     SClientDataSet lBases;
     lBases.SetName(QStringLiteral("QryNmBases"));
     lBases.ProviderName = QStringLiteral("DtsPNmBases");
-    lBases.RemoteServer = &Conexion();
+    lBases.RemoteServer = m_conexion;
     lBases.SQL().Add(QStringLiteral("SELECT COD_CONC, VAL_BASE FROM NM_BASES"));
     lBases.SQL().Add(QStringLiteral("WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PIN_COD_EMPL"));
     lBases.SQL().Add(QStringLiteral("  AND NRO_CONT = :PST_NRO_CONT AND FEC_LIQU = :PDT_FEC_LIQU"));
@@ -233,6 +285,11 @@ TEST_F(ReConsultarServidor, SeveranceBasesWithThePaymentDateTwice)
     // The 64-bit employee id stays 64 bits on an untyped parameter.
     EXPECT_EQ(lBases.Params()[1]->Value().type(), VarType::Int64);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, ReConsultarServidor, ::testing::Values(Motor::SQLite, Motor::PostgreSQL),
+                         [](const auto& pInfo) {
+                             return std::string(pInfo.param == Motor::SQLite ? "SQLite" : "PostgreSQL");
+                         });
 
 // Direct queries: each value goes in with the type its parameter declares.
 class ReConsultarDirecta : public ::testing::Test {
