@@ -741,27 +741,26 @@ void TDtmGnLibre::CrearQryGnDloge()
 
 namespace {
 
-TReportMemo TextoReporte(QRectF pRect, const char* pStTexto, double pDbTamano, bool pBoNegrita)
+TReportMemo TextoReporte(QRectF pRect, const QString& pStTexto, double pDbTamano, bool pBoNegrita)
 {
     TReportMemo lMemo;
     lMemo.Bounds = pRect;
-    lMemo.Text = QString::fromUtf8(pStTexto);
+    lMemo.Text = pStTexto;
     lMemo.FontSize = pDbTamano;
     lMemo.Bold = pBoNegrita;
     return lMemo;
 }
 
-TReportBand BandaErrores(const char* pStDataSet)
+// A line per row of the dataset, odd lines on grey, the bold code of each line by its tags.
+TReportBand BandaErrores(const QString& pStDataSet)
 {
     TReportBand lBanda;
     lBanda.Kind = TReportBandKind::MasterData;
-    lBanda.DataSet = QString::fromLatin1(pStDataSet);
+    lBanda.DataSet = pStDataSet;
     lBanda.Height = 6;
     lBanda.Stretch = true;
     lBanda.AllowSplit = true;
-    TReportMemo lTexto = TextoReporte(QRectF(0, 1, 195.9, 5),
-                                      QStringLiteral("[%1.\"TXT_ERRO\"]").arg(lBanda.DataSet).toUtf8().constData(),
-                                      10, false);
+    TReportMemo lTexto = TextoReporte(QRectF(0, 1, 195.9, 5), QStringLiteral("[%1.\"TXT_ERRO\"]").arg(pStDataSet), 10, false);
     lTexto.StretchToBand = true;
     lTexto.ShiftWhenOverlapped = true;
     lTexto.AllowHtml = true;
@@ -782,16 +781,17 @@ void TDtmGnLibre::CrearRptErrores()
     lEncabezado.Height = 25;
     lEncabezado.Stretch = true;
     lEncabezado.Pictures << TReportPicture{QRectF(0, 0, 40, 25), QStringLiteral("QryGnEmpre"), QStringLiteral("BMP_REPO")};
-    TReportMemo lEmpresa = TextoReporte(QRectF(40, 3, 120, 5), "[QryGnEmpre.\"NOM_EMPR\"]", 10, true);
+    TReportMemo lEmpresa = TextoReporte(QRectF(40, 3, 120, 5), QStringLiteral("[QryGnEmpre.\"NOM_EMPR\"]"), 10, true);
     lEmpresa.StretchToBand = true;
-    TReportMemo lNit = TextoReporte(QRectF(110, 8, 50, 4), "NIT: [QryGnEmpre.\"NIT_EMPR\"]", 8, true);
+    TReportMemo lNit = TextoReporte(QRectF(110, 8, 50, 4), QStringLiteral("NIT: [QryGnEmpre.\"NIT_EMPR\"]"), 8, true);
     lNit.ShiftWhenOverlapped = true;
-    TReportMemo lTitulo = TextoReporte(QRectF(40, 12, 120, 4), "[gStTituloReporte]", 8, true);
+    TReportMemo lTitulo = TextoReporte(QRectF(40, 12, 120, 4), QStringLiteral("[gStTituloReporte]"), 8, true);
     lTitulo.StretchToBand = lTitulo.ShiftWhenOverlapped = true;
-    TReportMemo lDefinicion = TextoReporte(QRectF(40, 16, 120, 4), "[gStRptDefinicion]", 8, true);
+    TReportMemo lDefinicion = TextoReporte(QRectF(40, 16, 120, 4), QStringLiteral("[gStRptDefinicion]"), 8, true);
     lDefinicion.StretchToBand = lDefinicion.ShiftWhenOverlapped = true;
     lEncabezado.Memos << lEmpresa << lNit << lTitulo << lDefinicion;
-    const char* const Columna[] = {"Página: [PAGE#]", "Fecha: [DATE]", "Hora: [TIME]"};
+    const QString Columna[] = {QStringLiteral("Página: [PAGE#]"), QStringLiteral("Fecha: [DATE]"),
+                               QStringLiteral("Hora: [TIME]")};
     for (int i = 0; i < 3; ++i) {
         TReportMemo lDato = TextoReporte(QRectF(170, 8 + 4 * i, 26, 4), Columna[i], 6, true);
         lDato.VAlign = TReportVAlign::Center;
@@ -801,11 +801,12 @@ void TDtmGnLibre::CrearRptErrores()
     TReportBand lPie;
     lPie.Kind = TReportBandKind::PageFooter;
     lPie.Height = 4;
-    TReportMemo lPrograma = TextoReporte(QRectF(0, 0, 40, 4), "Varnel: [gStNomProg]", 8, false);
+    TReportMemo lPrograma = TextoReporte(QRectF(0, 0, 40, 4), QStringLiteral("Varnel: [gStNomProg]"), 8, false);
     lPrograma.HAlign = TReportHAlign::Right;
-    lPie.Memos << lPrograma << TextoReporte(QRectF(60, 0, 50, 4), "Usuario: [gStCodUsua]", 8, false);
+    lPie.Memos << lPrograma << TextoReporte(QRectF(60, 0, 50, 4), QStringLiteral("Usuario: [gStCodUsua]"), 8, false);
 
-    RptErrores->Bands = {lEncabezado, BandaErrores("CdsRptErrores"), BandaErrores("QryGnDloge"), lPie};
+    RptErrores->Bands = {lEncabezado, BandaErrores(QStringLiteral("CdsRptErrores")),
+                         BandaErrores(QStringLiteral("QryGnDloge")), lPie};
     RptErrores->SetDataSet(QStringLiteral("CdsRptErrores"), CdsRptErrores);
     RptErrores->SetDataSet(QStringLiteral("QryGnDloge"), QryGnDloge);
     RptErrores->OnGetValue = [this](const QString& VarName, Variant& Value) { RptErroresGetValue(VarName, Value); };

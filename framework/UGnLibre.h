@@ -1,6 +1,7 @@
 #pragma once
-// General library data module: the calendar, number and text routines shared
-// by every module of the suite, called on the single instance DtmGnLibre.
+// General library data module: the calendar, number and text routines, the
+// re-query of parameterised datasets and the session error log with its
+// report, shared by every module of the suite through the single instance DtmGnLibre.
 #include "Variant.h"
 
 #include <QChar>
@@ -12,7 +13,6 @@
 
 class SClientDataSet;
 class SQuery;
-class TParams;
 class TReport;
 
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -91,9 +91,9 @@ public:
     QString gStRptDefinicion;
     QString gStTituloRpt;
 
-    SClientDataSet* CdsRptErrores;
-    SClientDataSet* CdsRptErrorAux;
-    SClientDataSet* QryGnDloge;
+    SClientDataSet* CdsRptErrores;   // the client lines, field TXT_ERRO (1024)
+    SClientDataSet* CdsRptErrorAux;  // a packet of lines to copy, memo TEX_EROR
+    SClientDataSet* QryGnDloge;      // the session's server log lines (GN_DLOGE)
     TReport* RptErrores;
 
     void InicLog();
