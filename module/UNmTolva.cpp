@@ -7,6 +7,10 @@
 #include "VLDBQbe.h"
 #include "VNotas.h"
 
+#include <QEvent>
+#include <QShowEvent>
+#include <utility>
+
 TFrmNmTolva* FrmNmTolva = nullptr;
 
 TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
@@ -28,4 +32,23 @@ void TFrmNmTolva::FormCreate(QObject* Sender)
     // The login asks for this program's permission: set before the start-up.
     gStCodPrograma = QStringLiteral("VNmTolva");
     TfrmFormaReporte::FormCreate(Sender);
+}
+
+void TFrmNmTolva::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        m_reubicada = true;
+    TfrmFormaReporte::changeEvent(event);
+}
+
+void TFrmNmTolva::showEvent(QShowEvent* event)
+{
+    // The host embeds the form by giving it a new parent, which hides it; the
+    // show that follows is the same window going on in the host's frame, not
+    // a new show of the form, so the session is not started again.
+    if (std::exchange(m_reubicada, false)) {
+        QWidget::showEvent(event);
+        return;
+    }
+    TfrmFormaReporte::showEvent(event);
 }

@@ -9,6 +9,13 @@ public:
     explicit TFrmNmTolva(QWidget* parent = nullptr);
 
     void FormCreate(QObject* Sender) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_reubicada = false;
 };
 
 extern TFrmNmTolva* FrmNmTolva;

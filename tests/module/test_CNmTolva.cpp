@@ -218,6 +218,37 @@ TEST(CargaDelModulo, LoggedInMainFormAndItsScreenshot)
         EXPECT_NE(w->objectName(), QStringLiteral("Captura"));
 }
 
+TEST(CargaDelModulo, EmbeddingInTheHostFrameDoesNotStartTheSessionAgain)
+{
+    struct TCaso {
+        const char* nombre;
+        QString usuario;
+        int cajas;  // message boxes once the form is embedded
+    } casos[] = {{"accepted user", "ADMIN", 0}, {"blocked user", "CRIOS", 1}};
+    for (const TCaso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Leer(TEntorno::Cajas(), "text");
+        DejarEntrega(QString());
+        QWidget* lForma = QWidget::find(WId(Cargar(k.usuario, QString::fromLatin1(kClave), QStringLiteral("1C"))));
+        ASSERT_NE(lForma, nullptr);
+        const int32_t lInSesion = Global<int32_t>("gInSesion");
+        QWidget lMarco;
+        lForma->setParent(&lMarco);
+        lMarco.show();
+        lForma->show();
+        EXPECT_TRUE(lForma->isVisible());
+        EXPECT_EQ(Global<int32_t>("gInSesion"), lInSesion);
+        EXPECT_EQ(Leer(TEntorno::Cajas(), "text").size(), k.cajas);
+        // A later hide and show is a new show: the whole start-up runs again.
+        lForma->hide();
+        lForma->show();
+        EXPECT_EQ(Leer(TEntorno::Cajas(), "text").size(), k.cajas);
+        if (k.cajas == 0)
+            EXPECT_NE(Global<int32_t>("gInSesion"), lInSesion);
+        Descargar();
+    }
+}
+
 TEST(CargaDelModulo, LaunchValuesAreKept)
 {
     struct TCaso {
