@@ -378,24 +378,37 @@ TEST_P(ModuloServidor, RowsOfOneEmployeeAskTheServerForTheNameOnce)
 TEST_P(ModuloServidor, IdsBeyondThe32BitRangeFindTheirNameAndUnknownEmployeesShowNone)
 {
     std::unique_ptr<TDbConnection> db = Base();
-    db->Execute(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, SEX_EMPL) "
-                               "VALUES (1, 3000000001, 'ANA MARIA', 'GRANDE LOPEZ', 'F')"));
-    for (const auto& [id, remito] : {std::pair{"3000000001", "901"}, std::pair{"55555555", "902"}}) {
+    db->Execute(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, SEX_EMPL) VALUES "
+                               "(1, 3000000001, 'ANA MARIA', 'GRANDE LOPEZ', 'F')"));
+    db->Execute(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, SEX_EMPL) VALUES "
+                               "(1, 66666666, 'SIN', 'CARGO', 'M')"));
+    struct TContrato {
+        const char* id;
+        const char* cargo;
+        const char* remito;
+    };
+    // 55555555 is not in BI_EMPLE; 66666666 holds a position missing from BI_CARGO
+    for (const TContrato& c : {TContrato{"3000000001", "ESC02", "901"}, TContrato{"55555555", "ESC02", "902"},
+                               TContrato{"66666666", "NOEXIS", "903"}}) {
         db->Execute(QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CARG, IND_ACTI) "
-                                   "VALUES (1, %1, '1', 'ESC02', 'R')").arg(QString::fromLatin1(id)));
+                                   "VALUES (1, %1, '1', '%2', 'R')")
+                        .arg(QString::fromLatin1(c.id), QString::fromLatin1(c.cargo)));
         db->Execute(QStringLiteral("INSERT INTO NM_CESAN (COD_EMPR, RMT_CESA, COD_EMPL, NRO_CONT, SEC_EMPL, "
                                    "PER_LIQU, FEC_CESA, TIP_CESA) VALUES (1, %2, %1, '1', 1, 2025, "
-                                   "'2025-12-31', 'D')").arg(QString::fromLatin1(id), QString::fromLatin1(remito)));
+                                   "'2025-12-31', 'D')")
+                        .arg(QString::fromLatin1(c.id), QString::fromLatin1(c.remito)));
     }
     edtFecpago.setText(QStringLiteral("31/12/2025"));
     dtm->QryNmTolva->Open();
-    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 9);
+    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 10);
     ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), 3000000001.0));
     EXPECT_EQ(dtm->QryNmTolva->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString(), QStringLiteral("ANA MARIA"));
     EXPECT_EQ(dtm->QryNmTolva->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString(), QStringLiteral("GRANDE LOPEZ"));
-    ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), 55555555.0));
-    for (const char* campo : {"DtfNomEmpl", "DtfApeEmpl", "DtfSexEmpl"})
-        EXPECT_TRUE(dtm->QryNmTolva->FieldByName(QString::fromLatin1(campo))->IsNull()) << campo;
+    for (const double id : {55555555.0, 66666666.0}) {
+        ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), id));
+        for (const char* campo : {"DtfNomEmpl", "DtfApeEmpl", "DtfSexEmpl"})
+            EXPECT_TRUE(dtm->QryNmTolva->FieldByName(QString::fromLatin1(campo))->IsNull()) << id << campo;
+    }
 }
 
 // The selection button rebuilds the statement for each opening: its company
