@@ -202,10 +202,15 @@ void TCaptura::ConstruirAcerca()
     ImgVarnel->setAlignment(Qt::AlignCenter);
     ImgVarnel->setText(QStringLiteral("VARNEL"));
     // The two static texts of the about panel are ours to word.
-    Label1 = Etiqueta(PnlAcerca, QStringLiteral("Label1"), QStringLiteral("Varnel - Consulta de datos"), 8, 96);
-    LblVersion = Etiqueta(PnlAcerca, QStringLiteral("LblVersion"), QString(), 8, 120);
-    LblVersion->setMinimumWidth(137);
-    LblNmVersion = Etiqueta(PnlAcerca, QStringLiteral("LblNmVersion"), QStringLiteral("Recursos Humanos y Nómina"), 8, 144);
+    Label1 = Etiqueta(PnlAcerca, QStringLiteral("Label1"), QStringLiteral("Varnel - Consulta de datos"), 8, 86);
+    LblVersion = Etiqueta(PnlAcerca, QStringLiteral("LblVersion"), QString(), 8, 118);
+    LblNmVersion = Etiqueta(PnlAcerca, QStringLiteral("LblNmVersion"), QStringLiteral("Recursos Humanos y Nómina"), 8, 138);
+    for (QLabel* lEtiqueta : {Label1, LblVersion, LblNmVersion}) {
+        lEtiqueta->setWordWrap(true);
+        lEtiqueta->setFixedWidth(137);
+    }
+    Label1->setFixedHeight(30);
+    LblNmVersion->setFixedHeight(34);
 }
 
 bool TCaptura::HayRegistros() const

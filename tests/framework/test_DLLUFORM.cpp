@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +229,20 @@ TEST_F(Captura_, ShowsTheCaptionTitlesAndVersion)
     EXPECT_EQ(lCampos, lTitulos);
     EXPECT_EQ(lCodigos.join(',').toUpper(), QStringLiteral("COD_EMPL,NOM_EMPL,APE_EMPL"));
     EXPECT_TRUE(lBoAceptar);
+}
+
+TEST_F(Captura_, ScreenshotWithARowFound)
+{
+    // Beside the other screenshots of the build: <build>/screenshots.
+    const QString lStCarpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    QDir().mkpath(lStCarpeta);
+    bool lBoGuardada = false;
+    Correr([&] {
+        Captura->CmbCampos->setCurrentIndex(2);
+        Teclear(Captura->edtBusqueda, QStringLiteral("CASTA"));
+        lBoGuardada = Captura->grab().save(lStCarpeta + QStringLiteral("/Captura.png"));
+    });
+    EXPECT_TRUE(lBoGuardada);
 }
 
 TEST_F(Captura_, TitlesThatDoNotMatchTheColumns)

@@ -348,6 +348,9 @@ TEST(EntradasDelModulo, ResizeActsOnTheMainFormOnly)
         {"CambiarTamano", [] { Funcion<decltype(&CambiarTamano)>("CambiarTamano")(600, 800); }, 582, 798},
         {"CambiarTamanoW", [] { Funcion<TCambiarTamanoW>("CambiarTamanoW")(u"700", u"1000"); }, 682, 998},
         {"CambiarAltura leaves the width", [] { Funcion<decltype(&CambiarAltura)>("CambiarAltura")(500); }, 482, 998},
+        {"CambiarAltura(18): a maximum of 0, which is no limit",
+         [] { Funcion<decltype(&CambiarAltura)>("CambiarAltura")(18); }, QWIDGETSIZE_MAX, 998},
+        {"CambiarAltura back to a limit", [] { Funcion<decltype(&CambiarAltura)>("CambiarAltura")(500); }, 482, 998},
         {"CambiarTamanoW with a text that is no number changes nothing",
          [] { EXPECT_ANY_THROW(Funcion<TCambiarTamanoW>("CambiarTamanoW")(u"300", u"ancho")); }, 482, 998},
     };
