@@ -1089,7 +1089,8 @@ void TfrmFormaReporte::AppException(const std::exception* E)
 {
     TAlSalir lFin{[] { RestaurarCursor(); }};
     if (!gHVOpError) {
-        auto lLibreria = new QLibrary(QStringLiteral("VOpError"));
+        // Freeing the handle with the form leaves the library loaded.
+        auto lLibreria = new QLibrary(QStringLiteral("VOpError"), this);
         if (lLibreria->load())
             gHVOpError = lLibreria;
         else
