@@ -327,6 +327,7 @@ TEST_F(Reporte, PreviewShowsThePreparedPages)
     Llenar(m_dos, {});
     m_rpt.PrepareReport();
     int lInPaginas = -1;
+    double lDbZoom = 0;
     QString lStTitulo;
     m_rpt.PreviewTitle = QStringLiteral("Vista de prueba");
     QTimer lCerrar;
@@ -335,8 +336,10 @@ TEST_F(Reporte, PreviewShowsThePreparedPages)
         auto* lDialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         if (!lDialogo)
             return;
-        if (auto* lVista = lDialogo->findChild<QPrintPreviewWidget*>())
+        if (auto* lVista = lDialogo->findChild<QPrintPreviewWidget*>()) {
             lInPaginas = lVista->pageCount();
+            lDbZoom = lVista->zoomFactor();
+        }
         lStTitulo = lDialogo->windowTitle();
         lDialogo->reject();
     });
@@ -344,6 +347,7 @@ TEST_F(Reporte, PreviewShowsThePreparedPages)
     m_rpt.ShowPreparedReport();
     EXPECT_EQ(lInPaginas, m_rpt.PreparedPages().size());
     EXPECT_EQ(lStTitulo, QStringLiteral("Vista de prueba"));
+    EXPECT_DOUBLE_EQ(lDbZoom, 1.0);
     EXPECT_TRUE(m_rpt.PreviewFile().isEmpty());
 }
 
