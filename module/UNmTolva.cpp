@@ -36,7 +36,7 @@ void TFrmNmTolva::FormCreate(QObject* Sender)
 
 void TFrmNmTolva::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange && m_mostrada)
         m_reubicada = true;
     TfrmFormaReporte::changeEvent(event);
 }
@@ -46,9 +46,10 @@ void TFrmNmTolva::showEvent(QShowEvent* event)
     // The host embeds the form by giving it a new parent, which hides it; the
     // show that follows is the same window going on in the host's frame, not
     // a new show of the form, so the session is not started again.
-    if (std::exchange(m_reubicada, false)) {
+    if (!event->spontaneous() && std::exchange(m_reubicada, false)) {
         QWidget::showEvent(event);
         return;
     }
+    m_mostrada = true;
     TfrmFormaReporte::showEvent(event);
 }

@@ -15,6 +15,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_mostrada = false;
     bool m_reubicada = false;
 };
 
