@@ -1,12 +1,15 @@
 #include "test_UPARAREP_Entorno.h"
 
 #include "../platform/host/VOpParams.h"
+#include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "Registry.h"
 #include "VNmTolvaDmr.h"
 #include "VlCmbCodigo.h"
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -350,6 +353,38 @@ TEST_F(Arranque, ReplyShapes)
                       c.traza ? QColor(255, 255, 6) : QColor(0, 0, 255));
         }
     }
+}
+
+// The shared engine: a server computer given at load is a PostgreSQL server.
+TEST_F(Arranque, OnPostgreSQL)
+{
+    const QString lStAdmin = qEnvironmentVariable("VNM_PG_URI");
+    if (lStAdmin.isEmpty())
+        GTEST_SKIP() << "VNM_PG_URI is not set: no PostgreSQL cluster for this run (scripts/test starts one)";
+    const QString lStBase = QStringLiteral("vnm_frm_%1").arg(QCoreApplication::applicationPid());
+    auto lAdmin = TDbConnection::Open(lStAdmin);
+    lAdmin->ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(lStBase));
+    lAdmin->ExecuteScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(lStBase));
+    QUrl lUrl(lStAdmin);
+    lUrl.setPath(QLatin1Char('/') + lStBase);
+    CreateDemoDatabase(*TDbConnection::Open(lUrl.toString()), QString::fromLatin1(kClaveDemo), QString());
+
+    GlobalesDeCarga(QStringLiteral("MGOMEZ"), kClaveDemo, QStringLiteral("2C"));
+    gStServidor = lUrl.toString();
+    {
+        TFrmPrueba lForma;
+        lForma.show();
+        EXPECT_TRUE(m_cajas.isEmpty());
+        EXPECT_TRUE(ErroresMostrados().isEmpty()) << Mostrados();
+        EXPECT_EQ(gStMotor, QStringLiteral("PG"));
+        EXPECT_EQ(gStBaseDatos, lStBase);
+        EXPECT_EQ(lForma.pnlMotor->palette().color(QPalette::Window), QColor(0, 128, 0));
+        EXPECT_EQ(lForma.cmbEmpresa->count(), 2);
+        EXPECT_EQ(Application->Tag(), 2);
+        EXPECT_EQ(lForma.dbtEmpresa->text(), QStringLiteral("IVT"));
+        EXPECT_EQ(lForma.m_terminaciones, 0);
+    }
+    lAdmin->ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(lStBase));
 }
 
 TEST_F(Arranque, ClientDateTakesTheServersFormat)
