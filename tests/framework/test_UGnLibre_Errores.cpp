@@ -12,6 +12,7 @@
 #include "test_FileTransferServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -355,6 +356,28 @@ TEST_P(ReporteErrores, LongListGoesOnOverPagesInOrder)
         lEncabezados << QStringLiteral("Página: %1").arg(p) << QStringLiteral("Usuario: ADMIN");
     EnOrden(lStTexto, lEncabezados);
     EXPECT_EQ(lStTexto.count(QStringLiteral("DIRECCION EJECUTIVA DE OSTREVAL")), lInPaginas);
+}
+
+TEST(ReporteErroresSinSesion, ServerErrorReachesTheCallerAndNoReportIsMade)
+{
+    QTemporaryDir lSuite, lSalida;
+    servidor_prueba::ScopedEnv lHome("VARNEL_HOME", lSuite.path().toUtf8());
+    servidor_prueba::ScopedEnv lClave("VNM_DEMO_PASSWORD", "clave-sin-sesion");
+    RegisterLocalAppServer();
+    SDCOMConnection lSinSesion;
+    lSinSesion.Open();
+    SClientDataSet lEmpresa;
+    lEmpresa.RemoteServer = &lSinSesion;
+    lEmpresa.FieldDefs().Add(QStringLiteral("NOM_EMPR"), TFieldType::ftString, 80);
+    lEmpresa.CreateDataSet();
+    TDtmGnLibre lLib;
+    lLib.InicLog();
+    lLib.GrabarLogCli(1, QStringLiteral("x"));
+    TReport::SetPreviewFolder(lSalida.path());
+    EXPECT_THROW(lLib.GenerarRptError(1, &lEmpresa, false), EDatabaseError);
+    TReport::SetPreviewFolder(QString());
+    EXPECT_TRUE(lLib.RptErrores->PreviewFile().isEmpty());
+    EXPECT_TRUE(QDir(lSalida.path()).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ReporteErrores, ::testing::Values(Motor::SQLite, Motor::PostgreSQL),
