@@ -142,7 +142,8 @@ class TEntornoForma : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CargarLibreriasHermanas()) << "build the VOpParams and VOpError targets";
+        if (m_cargarLibrerias)
+            ASSERT_TRUE(CargarLibreriasHermanas()) << "build the VOpParams and VOpError targets";
         const QString lStRaiz = RaizPruebas().path();
         QDir(lStRaiz).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(lStRaiz + QStringLiteral("/runtime"),
@@ -211,6 +212,7 @@ protected:
         qputenv(pNombre, pValor);
     }
 
+    bool m_cargarLibrerias = true;
     QString m_suite;
     QString m_logErrores;
     QList<TCajaVista> m_cajas;

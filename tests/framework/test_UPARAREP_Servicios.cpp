@@ -228,17 +228,39 @@ TEST_F(Servicios, MissingErrorLibrary)
     EXPECT_TRUE(lStSalida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << lStSalida.toStdString();
 }
 
-TEST(SinLibreriaDeErrores, RaisesItsOwnError)
+// Run by Servicios.MissingErrorLibrary in a process that never loaded the libraries.
+class SinLibreriaDeErrores : public TEntornoForma {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("VNM_PRUEBA_SIN_VOPERROR"))
+            GTEST_SKIP() << "runs as the child of Servicios.MissingErrorLibrary";
+        m_cargarLibrerias = false;
+        TEntornoForma::SetUp();
+    }
+};
+
+TEST_F(SinLibreriaDeErrores, RaisesItsOwnError)
 {
-    if (!qEnvironmentVariableIsSet("VNM_PRUEBA_SIN_VOPERROR"))
-        GTEST_SKIP() << "runs as the child of Servicios.MissingErrorLibrary";
+    const QString lStError = QStringLiteral("No se ha sido posible cargar la librería de Errores: VOpError.dll.");
     TFrmPrueba lForma;
     try {
         lForma.AppException(nullptr);
         FAIL() << "no error raised";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se ha sido posible cargar la librería de Errores: VOpError.dll."));
+        EXPECT_EQ(e.Message(), lStError);
     }
+    // A start-up that fails hands that error to whoever showed the form.
+    GlobalesDeCarga(QStringLiteral("ADMIN"), QStringLiteral("otra"), QStringLiteral("1A"));
+    lForma.show();
+    try {
+        lForma.RethrowShowError();
+        FAIL() << "no error kept";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), lStError);
+    }
+    EXPECT_NO_THROW(lForma.RethrowShowError());
+    EXPECT_TRUE(m_cajas.isEmpty());
 }
 
 TEST_F(Servicios, HintsOfHookedControls)
