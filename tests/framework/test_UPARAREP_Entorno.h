@@ -162,7 +162,6 @@ protected:
             m_cajas.append({r.Text, r.Caption, r.Type, r.Buttons});
             return m_respuesta;
         });
-        m_formatoPrevio = FormatSettings.ShortDateFormat;
     }
 
     void TearDown() override
@@ -217,6 +216,6 @@ protected:
     QString m_logErrores;
     QList<TCajaVista> m_cajas;
     int m_respuesta = mrOk;
-    QString m_formatoPrevio;
+    QString m_formatoPrevio = FormatSettings.ShortDateFormat;
     QList<QPair<const char*, QByteArray>> m_entorno;
 };
