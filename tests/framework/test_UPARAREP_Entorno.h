@@ -166,6 +166,8 @@ protected:
 
     void TearDown() override
     {
+        // A test may have put a scripted server in its place.
+        RegisterLocalAppServer();
         SetMessageBoxHandler(nullptr);
         FormatSettings.ShortDateFormat = m_formatoPrevio;
         for (auto it = m_entorno.rbegin(); it != m_entorno.rend(); ++it) {
