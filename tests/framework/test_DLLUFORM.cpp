@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,7 +129,7 @@ protected:
         m_boton.Titulo = QStringLiteral(" Lista de Empleados");
         SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
             m_mensajes << r.Text;
-            m_tipos << r.Type;
+            m_tipos.push_back(r.Type);
             return int(mrOk);
         });
     }
@@ -146,7 +147,7 @@ protected:
 
     TVPField m_boton;
     QStringList m_mensajes;
-    QList<TMsgDlgType> m_tipos;
+    std::vector<TMsgDlgType> m_tipos;
 };
 
 struct TCasoEleccion {
@@ -408,7 +409,7 @@ TEST_F(CapturaConDestino, ConfigurationErrors)
         QStringList destino;
         QString lookUp;
         QStringList mensajes;
-        QList<TMsgDlgType> tipos;
+        std::vector<TMsgDlgType> tipos;
         QStringList valores;
         QString apellido;
         QString valorLookUp;
