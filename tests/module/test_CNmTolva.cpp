@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -247,6 +248,35 @@ TEST(CargaDelModulo, EmbeddingInTheHostFrameDoesNotStartTheSessionAgain)
             EXPECT_NE(Global<int32_t>("gInSesion"), lInSesion);
         Descargar();
     }
+}
+
+// The host program copied where the suite's sibling libraries cannot be
+// found: the start-up's error then cannot be displayed, and the load fails.
+TEST(CargaDelModulo, MissingErrorLibraryReachesTheHost)
+{
+    QTemporaryDir lDir;
+    QDir().mkpath(lDir.filePath("bin"));
+    QDir().mkpath(lDir.filePath("lib"));
+    const QString lStHost = lDir.filePath("bin/varnel-host");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VNM_HOST_PROGRAM), lStHost));
+    QProcessEnvironment lEntorno = QProcessEnvironment::systemEnvironment();
+    lEntorno.insert("VNM_MODULE_PATH", QStringLiteral(VNM_MODULE_LIBRARY));
+    lEntorno.insert("VNM_USER", "ADMIN");
+    lEntorno.insert("VNM_PASSWORD", "otra");
+    lEntorno.insert("VNM_PERMISSIONS", "1A");
+    lEntorno.insert("VNM_SERVER", "");
+    lEntorno.remove("VNM_VOPERROR_LOG");
+    lEntorno.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess lHost;
+    lHost.setProcessEnvironment(lEntorno);
+    lHost.start(lStHost, {QStringLiteral("--auto-login"), QStringLiteral("--quit-after"), QStringLiteral("500")});
+    ASSERT_TRUE(lHost.waitForFinished(60000));
+    const QString lStSalida = QString::fromUtf8(lHost.readAllStandardError());
+    EXPECT_EQ(lHost.exitStatus(), QProcess::NormalExit) << lStSalida.toStdString();
+    EXPECT_EQ(lHost.exitCode(), 1);
+    EXPECT_TRUE(lStSalida.contains(
+        QStringLiteral("No se ha sido posible cargar la librería de Errores: VOpError.dll.")))
+        << lStSalida.toStdString();
 }
 
 TEST(CargaDelModulo, LaunchValuesAreKept)
