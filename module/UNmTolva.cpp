@@ -53,3 +53,26 @@ void TFrmNmTolva::showEvent(QShowEvent* event)
     m_mostrada = true;
     TfrmFormaReporte::showEvent(event);
 }
+
+void TFrmNmTolva::cmbEmpresaChange(QObject* Sender)
+{
+    TfrmFormaReporte::cmbEmpresaChange(Sender);
+}
+
+bool TFrmNmTolva::eventFilter(QObject* watched, QEvent* event)
+{
+    return TfrmFormaReporte::eventFilter(watched, event);
+}
+
+QString gStRutaFirma;
+int gInCodProt = 0;
+QString gStSexResp;
+QString gStSexRespC;
+QString gStDespacho;
+QString gStNiv2;
+QString gStNiv3;
+QString gStNiv4;
+QString gStNiv5;
+QString gStNiv6;
+bool gBoVistaPrev = false;
+QString gStRutaPlan;
