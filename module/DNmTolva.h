@@ -2,6 +2,7 @@
 // The severance data module: every remote dataset of the module, read
 // through the main form's connection, and the events of the selections.
 #include "Variant.h"
+#include "Word.h"
 
 #include <QObject>
 #include <optional>
@@ -12,11 +13,45 @@ class SClientDataSet;
 class SDCOMConnection;
 class TDataSet;
 class TDataSource;
+class TField;
 
 // The resolution type: the item index of the main form's type combo at its
 // last change (0 to 8; 9 for the empty item, -1 for typed text). The
 // selection events read it, so it lives with them.
 extern int gInTipReso;
+
+// The word processor of the last document opened: each ConexionWord replaces
+// them without releasing the previous ones; empty until the first one.
+extern std::optional<TWordApplication> gVaWordApp;
+extern TWordDocument gVaWordPlan;
+extern TWordDocument gVaWordDoc;
+extern std::optional<TWordSelection> gVaSeleccion;
+extern std::optional<TWordMailMerge> gVaCombinar;
+extern std::optional<TWordMailMergeFields> gVaCamposComb;
+
+// State of a run that the generators share with the main form.
+extern bool gBoVistaPrev;       // preview (True) or print run
+extern QString gStRutaPlan;     // local folder of the template fetched last
+extern QString gStInfoSecc;     // seccional address and telephone ("infosec")
+extern QString gStFecReso;      // resolution date text; empty when none is known
+extern QString gStSexRespC;     // sex code of the certification responsible
+extern QString gStIdentif;      // "quien se identifica " of the frozen-fund resolution
+extern double gDbTotCesa;       // amount recognised by a definitive resolution
+extern double gDbNitBene;       // beneficiary of the latest garnishment found, 0 when none
+extern double gDbPorDesc;       // percentage of the latest garnishment found
+
+// Number and date formats of the documents, after the regional settings.
+QString FormatoMonto(double pDbValor);        // 1.234.567,50
+QString FormatoCedula(double pDbValor);       // 79.123.456
+QString FormatoCoeficiente(double pDbValor);  // 5 decimals
+QString FechaLarga(TDateTime pDtFecha);       // 05 de marzo de 2013
+QString FechaLargaCampo(const TField* pCampo);
+QString TextoNumero(double pDbValor);         // 15
+
+// The main form's inputs by component name: the text of an edit, or of a
+// memo with its lines joined by CR LF. A missing component raises.
+QString TextoForma(const char* pStNombre);
+SClientDataSet* CdsTemporalForma();
 
 class TDtmNmTolva : public QObject {
     Q_OBJECT
@@ -89,6 +124,23 @@ public:
     void QryNmCespaAfterClose(TDataSet* DataSet);
     void QryNmCespaCalcFields(TDataSet* DataSet);
 
+    // Documents: the word session, the definitive resolution and its
+    // certificate, the operative articles and the shared text routines.
+    // They catch nothing: failures reach the run's handler.
+    void ConexionWord(const QString& plantilla, const QString& NomDocu);
+    void ExportaWord(QChar certificado);
+    void ConsultaBasesCesantiaDef(const QString& lstCerti);
+    void TotalCesantiaDef(int lInNumtab, double lDbInteres);
+    void PieCertificado();
+    QString BuscaInfosecc();
+    void CuerpoResolucion(QChar TipResu);
+    double CalculaEmbargos(double pvalpag);
+    void ActualizaCesan(double pvalembar);
+    void Notificacion(const QString& nomempl, double codempl);
+    QString DescompCadena1era_Muyu(const QString& Pcadena);
+    QString NombreDespacho(double Pcodempl, const QString& Pnrocont);
+    double DiasNoTrabajados(double pcodempl, TDateTime pfecinic, TDateTime pfecfina);
+
     // Audit of the template table
     void QryNmRCertNewRecord(TDataSet* DataSet);
     void QryNmRCertAfterEdit(TDataSet* DataSet);
@@ -105,6 +157,17 @@ private:
     void MostrarCantidad(TDataSet* DataSet);
     void CalcularNombres(TDataSet* DataSet, const QString& pStCampoId);
     void MarcarAuditoria(TDataSet* DataSet, const QString& pStEstado);
+
+    // Writing conventions on gVaWordDoc
+    void Agregar(const QString& pStTexto);
+    void Tamano(int pInPuntos);
+    void FuenteArial();
+    void Variable(const QString& pStNombre, const QString& pStValor);
+    TWordTable AgregarTabla(int pInFilas, int pInColumnas);
+    void Celda(int pInTabla, int pInFila, int pInColumna, const QString& pStTexto, bool pBoNegrilla = false);
+    void MostrarOImprimir();
+    QString NombreCompleto(TDataSet* pQry);
+    QString MontoEnFrase(double pDbValor);
 
     QLineEdit* gEdtfecpago = nullptr;
     QLabel* gLblCantidadRegistros = nullptr;

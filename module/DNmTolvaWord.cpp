@@ -1,0 +1,207 @@
+// The word session of each document and the writing conventions that every
+// generator follows: appends at the end, sizes, tables, variables, formats.
+#include "DNmTolva.h"
+
+#include "Field.h"
+#include "FormatSettings.h"
+#include "Forms.h"
+#include "MontoEscrito.h"
+#include "SClientDataSet.h"
+#include "SuitePaths.h"
+#include "SysUtils.h"
+#include "UNmTolva.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+std::optional<TWordApplication> gVaWordApp;
+TWordDocument gVaWordPlan;
+TWordDocument gVaWordDoc;
+std::optional<TWordSelection> gVaSeleccion;
+std::optional<TWordMailMerge> gVaCombinar;
+std::optional<TWordMailMergeFields> gVaCamposComb;
+
+bool gBoVistaPrev = false;
+QString gStRutaPlan;
+QString gStInfoSecc;
+QString gStFecReso;
+QString gStSexRespC;
+QString gStIdentif;
+double gDbTotCesa = 0;
+double gDbNitBene = 0;
+double gDbPorDesc = 0;
+
+QString FormatoMonto(double pDbValor) { return FloatToStrF(pDbValor, ffNumber, 11, 2); }
+QString FormatoCedula(double pDbValor) { return FloatToStrF(pDbValor, ffNumber, 11, 0); }
+QString FormatoCoeficiente(double pDbValor) { return FloatToStrF(pDbValor, ffNumber, 11, 5); }
+QString TextoNumero(double pDbValor) { return FloatToStr(pDbValor); }
+
+// Each piece formatted alone: "de" inside one format would read as a day.
+QString FechaLarga(TDateTime pDtFecha)
+{
+    return FormatDateTime(QStringLiteral("dd"), pDtFecha) + QStringLiteral(" de ")
+        + FormatDateTime(QStringLiteral("mmmm"), pDtFecha) + QStringLiteral(" de ")
+        + FormatDateTime(QStringLiteral("yyyy"), pDtFecha);
+}
+
+// A date that is not recorded prints as nothing rather than as 30 de
+// diciembre de 1899, the date-time zero.
+QString FechaLargaCampo(const TField* pCampo)
+{
+    return pCampo->IsNull() ? QString() : FechaLarga(pCampo->AsDateTime());
+}
+
+namespace {
+
+QObject* ComponenteForma(const char* pStNombre)
+{
+    const QString lStNombre = QString::fromLatin1(pStNombre);
+    QObject* lObj = FrmNmTolva ? FrmNmTolva->findChild<QObject*>(lStNombre) : nullptr;
+    if (!lObj)
+        throw Exception(QStringLiteral("La forma principal no tiene el componente ") + lStNombre);
+    return lObj;
+}
+
+// A memo's text as the user sees it in the suite: lines joined by CR LF.
+QString TextoMemo(const QString& pStTexto)
+{
+    QString lStTexto = pStTexto;
+    lStTexto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lStTexto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return lStTexto;
+}
+
+// A row's value, or Null when the dataset has no current row.
+Variant ValorFila(SClientDataSet* pQry, const char* pStCampo)
+{
+    if (pQry->IsEmpty())
+        return Variant::Null();
+    return pQry->FieldByName(QString::fromLatin1(pStCampo))->Value();
+}
+
+} // namespace
+
+QString TextoForma(const char* pStNombre)
+{
+    QObject* lObj = ComponenteForma(pStNombre);
+    if (auto* lEdt = qobject_cast<QLineEdit*>(lObj))
+        return lEdt->text();
+    if (auto* lMemo = qobject_cast<QPlainTextEdit*>(lObj))
+        return TextoMemo(lMemo->toPlainText());
+    if (auto* lMemo = qobject_cast<QTextEdit*>(lObj))
+        return TextoMemo(lMemo->toPlainText());
+    throw Exception(QStringLiteral("El componente ") + QString::fromLatin1(pStNombre) + QStringLiteral(" no tiene texto"));
+}
+
+SClientDataSet* CdsTemporalForma()
+{
+    auto* lCds = qobject_cast<SClientDataSet*>(ComponenteForma("CdsTemporal"));
+    if (!lCds)
+        throw Exception(QStringLiteral("CdsTemporal no es un conjunto de datos"));
+    return lCds;
+}
+
+void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
+{
+    const QString lStRuta = QDir(gStRutaPlan).filePath(plantilla);
+    std::optional<TWordApplication> lApp;
+    TWordDocument lPlan;
+    try {
+        lApp.emplace();
+        lPlan = lApp->Documents().Add(lStRuta);
+        lPlan.Select();
+        gVaWordApp = lApp;
+        gVaWordPlan = lPlan;
+        gVaSeleccion = lApp->Selection();
+        gVaWordDoc = lApp->Documents().Item(1);
+        gVaWordDoc.SaveAs(NomDocu);
+        gVaCombinar = gVaWordPlan.MailMerge();
+    } catch (const Exception&) {
+        if (lPlan.IsAssigned())
+            lPlan.Close(false);
+        if (lApp)
+            lApp->Quit();
+        throw Exception(QStringLiteral("No se Cargo el Archivo de Word ") + plantilla
+                        + QStringLiteral("Verifique que la plantilla este en la ruta ")
+                        + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+    }
+    Variable(QStringLiteral("infosec"), gStInfoSecc);
+
+    QString lStNumero = QStringLiteral(" ");
+    const bool lBoBusca = gInTipReso != 7 && gInTipReso != 8;
+    if (lBoBusca) {
+        QryNroreso->Close();
+        QryNroreso->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
+        QryNroreso->ParamByName(QStringLiteral("PCODEMPL"))->SetValue(ValorFila(QryNmTolva, "Cod_empl"));
+        QryNroreso->ParamByName(QStringLiteral("PNROCONT"))->SetValue(ValorFila(QryNmTolva, "nro_cont"));
+        QryNroreso->ParamByName(QStringLiteral("PFECLIQU"))->SetAsDateTime(StrToDateTime(TextoForma("Edtfecpago")));
+        QryNroreso->Open();
+        if (!QryNroreso->IsEmpty() && !QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->IsNull())
+            lStNumero = QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->AsString();
+    }
+    const QString lStNumTecleado = TextoForma("Edtnumreso");
+    Variable(QStringLiteral("numreso"), lStNumTecleado.isEmpty() ? lStNumero : lStNumTecleado);
+
+    const QString lStFecTecleada = TextoForma("EdtFecreso");
+    const TField* lFecReso = lBoBusca && !QryNroreso->IsEmpty() ? QryNroreso->FieldByName(QStringLiteral("FEC_RESO")) : nullptr;
+    if (!lStFecTecleada.isEmpty()) {
+        Variable(QStringLiteral("fecreso"), FechaLarga(StrToDate(lStFecTecleada)));
+        gStFecReso = lStFecTecleada;
+    } else if (gInTipReso >= 0 && gInTipReso <= 6 && lFecReso && !lFecReso->IsNull()) {
+        Variable(QStringLiteral("fecreso"), FechaLarga(lFecReso->AsDateTime()));
+        gStFecReso = lFecReso->AsString();
+    } else {
+        Variable(QStringLiteral("fecreso"), QStringLiteral(" "));
+        gStFecReso.clear();
+    }
+}
+
+void TDtmNmTolva::Agregar(const QString& pStTexto) { gVaWordDoc.Paragraphs().Last().Range().Text(pStTexto); }
+
+void TDtmNmTolva::Tamano(int pInPuntos) { gVaWordDoc.Range().Paragraphs().Last().Range().Font().Size(pInPuntos); }
+
+void TDtmNmTolva::FuenteArial() { gVaWordDoc.Range().Font().Name(QStringLiteral("Arial")); }
+
+void TDtmNmTolva::Variable(const QString& pStNombre, const QString& pStValor)
+{
+    gVaWordDoc.Variables().Add(pStNombre, pStValor);
+}
+
+TWordTable TDtmNmTolva::AgregarTabla(int pInFilas, int pInColumnas)
+{
+    return gVaWordDoc.Tables().Add(gVaWordDoc.Paragraphs().Last().Range(), pInFilas, pInColumnas);
+}
+
+void TDtmNmTolva::Celda(int pInTabla, int pInFila, int pInColumna, const QString& pStTexto, bool pBoNegrilla)
+{
+    const TWordRange lCelda = gVaWordDoc.Tables().Item(pInTabla).Cell(pInFila, pInColumna).Range();
+    if (pBoNegrilla)
+        lCelda.Bold(true);
+    lCelda.Text(pStTexto);
+}
+
+// The end of a definitive document: fields shown, then the document shown
+// for a preview or printed once, complete, for a print run.
+void TDtmNmTolva::MostrarOImprimir()
+{
+    gVaWordDoc.Fields().Update();
+    gVaWordApp->Visible(gBoVistaPrev);
+    if (!gBoVistaPrev)
+        gVaWordDoc.PrintOut(true, false, 0, QString(), QString(), QString(), 0, 1, QString());
+}
+
+QString TDtmNmTolva::NombreCompleto(TDataSet* pQry)
+{
+    return pQry->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() + QStringLiteral(" ")
+        + pQry->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString();
+}
+
+// An amount in a sentence: its words, then the figure in brackets.
+QString TDtmNmTolva::MontoEnFrase(double pDbValor)
+{
+    QString lStLetras;
+    MontoEnLetras(Application->Tag(), CdsTemporalForma(), lStLetras, pDbValor);
+    return lStLetras + QStringLiteral(" ($") + FormatoMonto(pDbValor) + QStringLiteral(")");
+}
