@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class SClientDataSet;
 class SDCOMConnection;
 class TDataSet;
@@ -29,12 +30,10 @@ extern std::optional<TWordSelection> gVaSeleccion;
 extern std::optional<TWordMailMerge> gVaCombinar;
 extern std::optional<TWordMailMergeFields> gVaCamposComb;
 
-// State of a run that the generators share with the main form.
-extern bool gBoVistaPrev;       // preview (True) or print run
-extern QString gStRutaPlan;     // local folder of the template fetched last
+// State of a run that the generators share with the main form (which holds
+// the preview flag, the template folder and the responsibles' sex codes).
 extern QString gStInfoSecc;     // seccional address and telephone ("infosec")
 extern QString gStFecReso;      // resolution date text; empty when none is known
-extern QString gStSexRespC;     // sex code of the certification responsible
 extern QString gStIdentif;      // "quien se identifica " of the frozen-fund resolution
 extern double gDbTotCesa;       // amount recognised by a definitive resolution
 extern double gDbNitBene;       // beneficiary of the latest garnishment found, 0 when none
@@ -48,10 +47,8 @@ QString FechaLarga(TDateTime pDtFecha);       // 05 de marzo de 2013
 QString FechaLargaCampo(const TField* pCampo);
 QString TextoNumero(double pDbValor);         // 15
 
-// The main form's inputs by component name: the text of an edit, or of a
-// memo with its lines joined by CR LF. A missing component raises.
-QString TextoForma(const char* pStNombre);
-SClientDataSet* CdsTemporalForma();
+// A memo's text as the suite's memos give it: lines joined by CR LF.
+QString TextoMemo(const QPlainTextEdit* pMemo);
 
 class TDtmNmTolva : public QObject {
     Q_OBJECT

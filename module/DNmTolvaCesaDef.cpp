@@ -1,5 +1,6 @@
 // The definitive severance resolution and its certificate (types 0 and 1).
 #include "DNmTolva.h"
+#include "UNmTolva.h"
 
 #include "DateUtils.h"
 #include "Field.h"
@@ -8,6 +9,8 @@
 #include "SClientDataSet.h"
 #include "StrUtils.h"
 #include "UGnLibre.h"
+
+#include <QLineEdit>
 #include "UPARAREP.h"
 
 namespace {
@@ -55,7 +58,7 @@ void TDtmNmTolva::ExportaWord(QChar certificado)
     Tamano(11);
     FuenteArial();
     const QString lStNombre = NombreCompleto(QryNmTolva);
-    Variable(QStringLiteral("Seccional"), Trim(TextoForma("EdtSeccional")));
+    Variable(QStringLiteral("Seccional"), Trim(TextoMemo(FrmNmTolva->EdtSeccional)));
     Variable(QStringLiteral("NomEmplec"), lStNombre);
     Variable(QStringLiteral("CodEmple"), FormatoCedula(lVaEmpleado.toDouble()));
     Variable(QStringLiteral("FecPeriodo"), FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
@@ -82,10 +85,10 @@ void TDtmNmTolva::ExportaWord(QChar certificado)
         Variable(QStringLiteral("NomCargN"), CampoSiHay(QryBiCargo, "NOM_CARG") + QStringLiteral(" del(la) ")
                                                  + CampoSiHay(QrygnNivel1, "nom_nive"));
         Variable(QStringLiteral("Fecdej"), FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))));
-        Variable(QStringLiteral("CargoR"), UpperCase(TextoForma("EdtCargoR")));
-        Variable(QStringLiteral("Decreto"), TextoForma("EdtDecreto"));
-        Variable(QStringLiteral("Acuerdo"), LineasEnUna(TextoForma("MemAcuerdo")));
-        const QString lStPazySalvo = TextoForma("EdtFPazySalv");
+        Variable(QStringLiteral("CargoR"), UpperCase(FrmNmTolva->EdtCargoR->text()));
+        Variable(QStringLiteral("Decreto"), FrmNmTolva->EdtDecreto->text());
+        Variable(QStringLiteral("Acuerdo"), LineasEnUna(TextoMemo(FrmNmTolva->MemAcuerdo)));
+        const QString lStPazySalvo = FrmNmTolva->EdtFPazySalv->text();
         QString lStParrafo3 = QStringLiteral(" ");
         if (QryNmTolva->FieldByName(QStringLiteral("COD_NIV1"))->AsInteger() == 0 && !lStPazySalvo.isEmpty()) {
             const TDateTime lDtPaz = StrToDate(lStPazySalvo);
@@ -98,7 +101,7 @@ void TDtmNmTolva::ExportaWord(QChar certificado)
                 + lStNombre + QStringLiteral(".") + QStringLiteral("\r");
         }
         Variable(QStringLiteral("parrafo3"), lStParrafo3);
-        Variable(QStringLiteral("Expedida"), LineasEnUna(TextoForma("MemExp")));
+        Variable(QStringLiteral("Expedida"), LineasEnUna(TextoMemo(FrmNmTolva->MemExp)));
         Variable(QStringLiteral("Certifica"), QStringLiteral("según "));
         ConsultaBasesCesantiaDef(QStringLiteral("N"));
         if (gInTipReso == 0)
@@ -162,15 +165,15 @@ void TDtmNmTolva::PieCertificado()
     Tamano(11);
     FuenteArial();
     Agregar(QStringLiteral("\r\r"));
-    Agregar(QStringLiteral("La presente certificación se expide en ") + TextoForma("EdtCiudad") + QStringLiteral("a los ")
+    Agregar(QStringLiteral("La presente certificación se expide en ") + FrmNmTolva->EdtCiudad->text() + QStringLiteral("a los ")
             + FormatDateTime(QStringLiteral("dd"), lDtHoy) + QStringLiteral(" días del mes de ")
             + FormatDateTime(QStringLiteral("mmmm"), lDtHoy) + QStringLiteral(" de ")
             + FormatDateTime(QStringLiteral("yyyy"), lDtHoy) + QStringLiteral("\r"));
     Agregar(QStringLiteral("\r\r"));
-    Agregar(TextoForma("EdtNomRespC") + QStringLiteral(" ") + TextoForma("EdtApeRespC") + QStringLiteral("\r"));
+    Agregar(FrmNmTolva->EdtNomRespC->text() + QStringLiteral(" ") + FrmNmTolva->EdtApeRespC->text() + QStringLiteral("\r"));
     Tamano(8);
     Agregar(QStringLiteral(" Jefe de prestaciones Sociales ") + QStringLiteral("\r\r"));
-    Agregar(TextoForma("EdtRealizo"));
+    Agregar(FrmNmTolva->EdtRealizo->text());
 }
 
 QString TDtmNmTolva::BuscaInfosecc()

@@ -1,6 +1,7 @@
 // The operative part of a resolution, the garnishment lookup and the record
 // of the garnishment instalment on the server.
 #include "DNmTolva.h"
+#include "UNmTolva.h"
 
 #include "Field.h"
 #include "FormatSettings.h"
@@ -10,6 +11,8 @@
 #include "StrUtils.h"
 #include "SysUtils.h"
 #include "UGnLibre.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -42,7 +45,7 @@ void TDtmNmTolva::CuerpoResolucion(QChar TipResu)
         ? QStringLiteral(" el recurso de reposición ")
         : QStringLiteral(" el recurso de reposición y en subsidio el de apelación ");
     const QString lStFondo = gInTipReso == 1 ? QStringLiteral(" Fondo de ") : QString();
-    const QString lStConceptos = TextoForma("MemConcep");
+    const QString lStConceptos = TextoMemo(FrmNmTolva->MemConcep);
     const QString lStDescuento = gInTipReso == 1 && !lStConceptos.isEmpty()
         ? QStringLiteral(", Previo descuento de las obligaciones derivadas de los siguientes Conceptos ")
             + SinSaltos(lStConceptos)
@@ -107,12 +110,12 @@ void TDtmNmTolva::CuerpoResolucion(QChar TipResu)
         Agregar(QStringLiteral("COMUNÍQUESE Y CUMPLASE\r"));
     }
 
-    Agregar(QStringLiteral("Dada en ") + TextoForma("EdtCiudad") + QStringLiteral(", a los ") + FechaDada()
+    Agregar(QStringLiteral("Dada en ") + FrmNmTolva->EdtCiudad->text() + QStringLiteral(", a los ") + FechaDada()
             + QStringLiteral("\r\r\r"));
-    Agregar(TextoForma("EdtNomEmpl") + QStringLiteral(" ") + TextoForma("EdtApeEmpl") + QStringLiteral("\r"));
+    Agregar(FrmNmTolva->EdtNomEmpl->text() + QStringLiteral(" ") + FrmNmTolva->EdtApeEmpl->text() + QStringLiteral("\r"));
     Agregar(QStringLiteral("\r"));
     Tamano(8);
-    Agregar(QStringLiteral("RH/N ") + TextoForma("EdtRealizo") + QStringLiteral("\r\r\r"));
+    Agregar(QStringLiteral("RH/N ") + FrmNmTolva->EdtRealizo->text() + QStringLiteral("\r\r\r"));
     Tamano(11);
     if (TipResu == QLatin1Char('D'))
         Notificacion(NombreCompleto(QryNmTolva), QryNmTolva->FieldByName(QStringLiteral("Cod_empl"))->AsFloat());
@@ -129,7 +132,7 @@ double TDtmNmTolva::CalculaEmbargos(double pvalpag)
         gDbNitBene = 0;
         return 0;
     }
-    SClientDataSet* lCds = CdsTemporalForma();
+    SClientDataSet* lCds = FrmNmTolva->CdsTemporal;
     lCds->Close();
     lCds->SetCommandText(QStringLiteral(" SELECT B.COD_CONC ,B.POR_CONC ,B.VAL_CONC,NIT_BENE,POR_DESC ")
                          + QStringLiteral(" FROM NM_EMBAR A,NM_CONEM B ")

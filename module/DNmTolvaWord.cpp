@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 
 std::optional<TWordApplication> gVaWordApp;
 TWordDocument gVaWordPlan;
@@ -23,11 +22,8 @@ std::optional<TWordSelection> gVaSeleccion;
 std::optional<TWordMailMerge> gVaCombinar;
 std::optional<TWordMailMergeFields> gVaCamposComb;
 
-bool gBoVistaPrev = false;
-QString gStRutaPlan;
 QString gStInfoSecc;
 QString gStFecReso;
-QString gStSexRespC;
 QString gStIdentif;
 double gDbTotCesa = 0;
 double gDbNitBene = 0;
@@ -55,24 +51,6 @@ QString FechaLargaCampo(const TField* pCampo)
 
 namespace {
 
-QObject* ComponenteForma(const char* pStNombre)
-{
-    const QString lStNombre = QString::fromLatin1(pStNombre);
-    QObject* lObj = FrmNmTolva ? FrmNmTolva->findChild<QObject*>(lStNombre) : nullptr;
-    if (!lObj)
-        throw Exception(QStringLiteral("La forma principal no tiene el componente ") + lStNombre);
-    return lObj;
-}
-
-// A memo's text as the user sees it in the suite: lines joined by CR LF.
-QString TextoMemo(const QString& pStTexto)
-{
-    QString lStTexto = pStTexto;
-    lStTexto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lStTexto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return lStTexto;
-}
-
 // A row's value, or Null when the dataset has no current row.
 Variant ValorFila(SClientDataSet* pQry, const char* pStCampo)
 {
@@ -83,24 +61,11 @@ Variant ValorFila(SClientDataSet* pQry, const char* pStCampo)
 
 } // namespace
 
-QString TextoForma(const char* pStNombre)
+QString TextoMemo(const QPlainTextEdit* pMemo)
 {
-    QObject* lObj = ComponenteForma(pStNombre);
-    if (auto* lEdt = qobject_cast<QLineEdit*>(lObj))
-        return lEdt->text();
-    if (auto* lMemo = qobject_cast<QPlainTextEdit*>(lObj))
-        return TextoMemo(lMemo->toPlainText());
-    if (auto* lMemo = qobject_cast<QTextEdit*>(lObj))
-        return TextoMemo(lMemo->toPlainText());
-    throw Exception(QStringLiteral("El componente ") + QString::fromLatin1(pStNombre) + QStringLiteral(" no tiene texto"));
-}
-
-SClientDataSet* CdsTemporalForma()
-{
-    auto* lCds = qobject_cast<SClientDataSet*>(ComponenteForma("CdsTemporal"));
-    if (!lCds)
-        throw Exception(QStringLiteral("CdsTemporal no es un conjunto de datos"));
-    return lCds;
+    QString lStTexto = pMemo->toPlainText();
+    lStTexto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return lStTexto;
 }
 
 void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
@@ -136,15 +101,15 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
         QryNroreso->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
         QryNroreso->ParamByName(QStringLiteral("PCODEMPL"))->SetValue(ValorFila(QryNmTolva, "Cod_empl"));
         QryNroreso->ParamByName(QStringLiteral("PNROCONT"))->SetValue(ValorFila(QryNmTolva, "nro_cont"));
-        QryNroreso->ParamByName(QStringLiteral("PFECLIQU"))->SetAsDateTime(StrToDateTime(TextoForma("Edtfecpago")));
+        QryNroreso->ParamByName(QStringLiteral("PFECLIQU"))->SetAsDateTime(StrToDateTime(FrmNmTolva->Edtfecpago->text()));
         QryNroreso->Open();
         if (!QryNroreso->IsEmpty() && !QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->IsNull())
             lStNumero = QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->AsString();
     }
-    const QString lStNumTecleado = TextoForma("Edtnumreso");
+    const QString lStNumTecleado = FrmNmTolva->Edtnumreso->text();
     Variable(QStringLiteral("numreso"), lStNumTecleado.isEmpty() ? lStNumero : lStNumTecleado);
 
-    const QString lStFecTecleada = TextoForma("EdtFecreso");
+    const QString lStFecTecleada = FrmNmTolva->EdtFecreso->text();
     const TField* lFecReso = lBoBusca && !QryNroreso->IsEmpty() ? QryNroreso->FieldByName(QStringLiteral("FEC_RESO")) : nullptr;
     if (!lStFecTecleada.isEmpty()) {
         Variable(QStringLiteral("fecreso"), FechaLarga(StrToDate(lStFecTecleada)));
@@ -202,6 +167,6 @@ QString TDtmNmTolva::NombreCompleto(TDataSet* pQry)
 QString TDtmNmTolva::MontoEnFrase(double pDbValor)
 {
     QString lStLetras;
-    MontoEnLetras(Application->Tag(), CdsTemporalForma(), lStLetras, pDbValor);
+    MontoEnLetras(Application->Tag(), FrmNmTolva->CdsTemporal, lStLetras, pDbValor);
     return lStLetras + QStringLiteral(" ($") + FormatoMonto(pDbValor) + QStringLiteral(")");
 }
