@@ -1,17 +1,209 @@
 #include "UNmTolva.h"
 
+#include "DLLUFORM.h"
+#include "Dialogs.h"
 #include "DNmTolva.h"
 #include "DataSource.h"
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "Forms.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
+#include "StrUtils.h"
+#include "SysUtils.h"
+#include "UGnLibre.h"
+#include "UNmFdes.h"
+#include "UNmFdesp.h"
+#include "UNmFiles.h"
+#include "UPathUtils.h"
+#include "VInfoAyuda.h"
 #include "VLDBQbe.h"
 #include "VNotas.h"
+#include "VPField.h"
+#include "VarnelDBgrid.h"
+#include "VlCmbCodigo.h"
+#include "VlFecha.h"
+#include "uThvDCOMFileTransfer.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <utility>
 
 TFrmNmTolva* FrmNmTolva = nullptr;
+QString gStRutaFirma;
+int gInCodProt = 0;
+QString gStSexResp;
+QString gStSexRespC;
+QString gStDespacho;
+QString gStNiv2;
+QString gStNiv3;
+QString gStNiv4;
+QString gStNiv5;
+QString gStNiv6;
+bool gBoVistaPrev = false;
+QString gStRutaPlan;
+
+void EjecutarManejador(const std::function<void()>& pManejador)
+{
+    try {
+        try {
+            pManejador();
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+    } catch (const std::exception& e) {
+        qCritical("%s", e.what());
+    }
+}
+
+namespace {
+
+const QString kEncabezado = QStringLiteral("Dirección Ejecutiva de Ostreval ");
+const QString kExpide = QStringLiteral(
+    "el Jefe de la Sección de Prestaciones Sociales de la Unidad De Recursos Humanos de la Dirección Ejecutiva de "
+    "Ostreval ");
+const QString kDivision = QStringLiteral("la División de Tesorería de la Dirección  ");
+
+const QStringList kTipos = {
+    QStringLiteral("1. Resolución Cesantías Definitivas Fondos Publicos"),
+    QStringLiteral("2. Resolución Cesantías Definitivas Fondos Privados"),
+    QStringLiteral("3. Resolución Cesantías Parciales   Fondos Publicos Fin de Año"),
+    QStringLiteral("4. Resolución Cesantías Parciales   Fondos Privados Fin de Año"),
+    QStringLiteral("5. Resolución Parciales Fondos Privados Congelados"),
+    QStringLiteral("6. Resolución Retroactivos Definitivos"),
+    QStringLiteral("7. Resolución Retroactivos Parciales"),
+    QStringLiteral("8. Resolución en Ceros Congelados"),
+    QStringLiteral("9. Resolución Exfuncionario Fallecido"),
+    QString(),
+};
+
+const QString kContr = QStringLiteral(
+    "SELECT A.NRO_CONT,B.COD_EMPL,B.NOM_EMPL,B.APE_EMPL,B.SEX_EMPL,C.COD_CARG,C.NOM_CARG,A.FEC_CESA FROM NM_CONTR "
+    "A,BI_EMPLE B,BI_CARGO C  WHERE A.COD_EMPR = B.COD_EMPR           AND  A.COD_EMPL = B.COD_EMPL           AND  "
+    "A.COD_EMPR = C.COD_EMPR           AND  A.COD_CARG = C.COD_CARG          ");
+const QString kCespa = QStringLiteral(
+    " SELECT A.COD_EMPL,A.NRO_CONT,A.COD_CARG,  B.VAL_PCES,B.FEC_AUTO,B.VAL_PAGO,  B.COD_MCES,B.OBS_SEVA,A.COD_NIV1  "
+    "FROM NM_CONTR  A, NM_CESPA B  WHERE A.COD_EMPR = B.COD_EMPR   AND A.COD_EMPL = B.COD_EMPL   AND A.NRO_CONT = "
+    "B.NRO_CONT   AND A.IND_ACTI = 'A'");
+const QString kResponsables = QStringLiteral(
+    "SELECT B.COD_EMPL,B.NOM_EMPL,B.APE_EMPL,C.COD_CARG,C.NOM_CARG,B.SEX_EMPL FROM NM_CONTR A,BI_EMPLE B,BI_CARGO C "
+    "WHERE A.COD_EMPR = B.COD_EMPR  AND  A.COD_EMPL = B.COD_EMPL  AND  A.COD_EMPR = C.COD_EMPR  AND  A.COD_CARG = "
+    "C.COD_CARG  AND  A.IND_ACTI = 'A'");
+const QString kBases = QStringLiteral(
+    " select distinct a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc   from nm_bases a, nm_conce c        where "
+    "a.cod_empr= c.cod_empr and         a.cod_conc= c.cod_conc and         a. pro_ceso= 'C' and             "
+    "a.cod_empr=:p_cod_empr and         a.cod_empl=:p_cod_empl and         a.nro_cont=:p_nro_cont and         "
+    "(a.fec_liqu=:p_fec_pago or a.fec_base=:p_fec_pago) and        a.con_liqu=1560 ");
+const QString kSumBase = QStringLiteral(
+    " SELECT SUM(val_base) sum_base      FROM nm_bases                     WHERE  pro_ceso= 'C' and               "
+    "cod_empr=:p_cod_empr and          cod_empl=:p_cod_empl and          nro_cont=:p_nro_cont and          "
+    "(fec_liqu=:p_fec_pago or  fec_base=:p_fec_pago) and         con_liqu=1560 ");
+
+// Level parts of an office code: first character (1-based) and length.
+struct TNivel {
+    int Inicio, Largo;
+    QString* Lista;
+    const char* Columna;
+};
+const TNivel kNiveles[] = {{1, 2, &gStNiv2, "A.COD_NIV2"}, {3, 3, &gStNiv3, "A.COD_NIV3"},
+                           {6, 2, &gStNiv4, "A.COD_NIV4"}, {8, 2, &gStNiv5, "A.COD_NIV5"},
+                           {10, 3, &gStNiv6, "A.COD_NIV6"}};
+
+template <class T>
+T* Poner(T* pControl, const char* pNombre, int x, int y, int ancho, int alto)
+{
+    pControl->setObjectName(QString::fromLatin1(pNombre));
+    pControl->setGeometry(x, y, ancho, alto);
+    return pControl;
+}
+
+QLabel* Etiqueta(QWidget* pPadre, const char* pNombre, const QString& pStTexto, int x, int y)
+{
+    auto lLabel = Poner(new QLabel(pStTexto, pPadre), pNombre, x, y, 0, 16);
+    lLabel->adjustSize();
+    return lLabel;
+}
+
+QLineEdit* Edit(QWidget* pPadre, const char* pNombre, int x, int y, int ancho, bool pBoActivo = true)
+{
+    auto lEdit = Poner(new QLineEdit(pPadre), pNombre, x, y, ancho, 21);
+    lEdit->setEnabled(pBoActivo);
+    return lEdit;
+}
+
+QPlainTextEdit* Memo(QWidget* pPadre, const char* pNombre, int x, int y, int ancho, int alto,
+                     const QStringList& pLineas = {})
+{
+    auto lMemo = Poner(new QPlainTextEdit(pPadre), pNombre, x, y, ancho, alto);
+    lMemo->setPlainText(pLineas.join(QLatin1Char('\n')));
+    return lMemo;
+}
+
+TVlFecha* BotonFecha(QWidget* pPadre, const char* pNombre, int x, int y)
+{
+    auto lBoton = Poner(new TVlFecha(pPadre), pNombre, x, y, 23, 21);
+    lBoton->setText(QStringLiteral("..."));
+    return lBoton;
+}
+
+TVPField* BotonPick(QWidget* pPadre, const char* pNombre, int x, int y, SDCOMConnection* pServidor)
+{
+    auto lBoton = Poner(new TVPField(pPadre), pNombre, x, y, 23, 21);
+    lBoton->setText(QStringLiteral("..."));
+    lBoton->SetServidor(pServidor);
+    return lBoton;
+}
+
+void ConfigurarPickEmpleados(TVPField* pBoton)
+{
+    pBoton->Variables = TStringList(
+        {"cod_empl", "Nom_empl", "Ape_empl", "cod_carg", "nom_carg", "sex_empl"});
+    pBoton->Titulos = TStringList({QStringLiteral("Identificación"), "Nombre", "Apellido", "Cargo", "Nombre", "Sexo"});
+    pBoton->Titulo = QStringLiteral(" Lista de Empleados");
+}
+
+QWidget* NuevaPagina(QTabWidget* pPaginas, const char* pNombre, const QString& pStTitulo)
+{
+    auto lPagina = new QWidget(pPaginas);
+    lPagina->setObjectName(QString::fromLatin1(pNombre));
+    pPaginas->addTab(lPagina, pStTitulo);
+    return lPagina;
+}
+
+void MostrarTab(QTabWidget* pPaginas, QWidget* pPagina, bool pBoVisible)
+{
+    pPaginas->setTabVisible(pPaginas->indexOf(pPagina), pBoVisible);
+}
+
+void Mostrar(std::initializer_list<QWidget*> pControles, bool pBoVisible)
+{
+    for (QWidget* lControl : pControles)
+        lControl->setVisible(pBoVisible);
+}
+
+int16_t Empresa() { return int16_t(Application->Tag()); }
+
+bool Vacio(QPlainTextEdit* pMemo) { return pMemo->toPlainText().isEmpty(); }
+
+int Filas(SClientDataSet* pQry) { return pQry->Active() ? pQry->RecordCount() : 0; }
+
+} // namespace
 
 TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
 {
@@ -23,6 +215,318 @@ TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
     DCOMCnction->ServerName = QStringLiteral("VNmTolva.VNmTolvaDmr");
     DCOMCnction->ServerGUID = gStServerGUID;
     DtmNmTolva->AsignarConexion(DCOMCnction);
+    ConstruirSuperior();
+    ConstruirLiquidacion();
+    ConstruirDatosAdicionales();
+    ConstruirResponsables();
+    ConstruirRetroactivos();
+    ConstruirInferior();
+    ConstruirNoVisuales();
+    ConectarManejadores();
+    DtmNmTolva->AsignarControles(Edtfecpago, LblCantidadRegistros);
+    DtmNmTolva->AsignarEmpresas(CdsGnEmpre);
+    // The form starts in the layout of type 0.
+    CmbTipRepor->setCurrentIndex(0);
+    CmbTipReporChange(CmbTipRepor);
+    MostrarTab(PgcLiqDef, TabRetroAct, false);
+}
+
+void TFrmNmTolva::ConstruirSuperior()
+{
+    auto lArea = static_cast<QVBoxLayout*>(ScBFrm->widget()->layout());
+    Label1->setVisible(false);
+    EdtTitulo->setVisible(false);
+    auto lFila = new QWidget(ScBFrm->widget());
+    lFila->setMinimumHeight(44);
+    Label29 = Etiqueta(lFila, "Label29", QStringLiteral("Seccional"), 8, 2);
+    VlCmbProIng = Poner(new TVlCmbCodigo(lFila), "VlCmbProIng", 8, 18, 300, 22);
+    Label18 = Etiqueta(lFila, "Label18", QStringLiteral("Tipo de Reporte "), 320, 2);
+    CmbTipRepor = Poner(new QComboBox(lFila), "CmbTipRepor", 320, 18, 330, 22);
+    CmbTipRepor->setEditable(true);
+    CmbTipRepor->setInsertPolicy(QComboBox::NoInsert);
+    CmbTipRepor->addItems(kTipos);
+    lArea->insertWidget(0, lFila);
+    PgcLiqDef = new QTabWidget(ScBFrm->widget());
+    PgcLiqDef->setObjectName(QStringLiteral("PgcLiqDef"));
+    PgcLiqDef->setMinimumHeight(330);
+    lArea->insertWidget(1, PgcLiqDef);
+}
+
+void TFrmNmTolva::ConstruirLiquidacion()
+{
+    TbsLiqdef = NuevaPagina(PgcLiqDef, "TbsLiqdef", QStringLiteral("Liquidación Definitiva"));
+    Label3 = Etiqueta(TbsLiqdef, "Label3", QStringLiteral("Acuerdo "), 15, 8);
+    MemAcuerdo = Memo(TbsLiqdef, "MemAcuerdo", 15, 24, 610, 45,
+                      {QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala "),
+                       QStringLiteral("Administrativa del Consejo Superior de Ostreval ")});
+    Label4 = Etiqueta(TbsLiqdef, "Label4", QStringLiteral("Expedida por "), 15, 74);
+    MemExp = Memo(TbsLiqdef, "MemExp", 15, 90, 610, 70,
+                  {QStringLiteral("el Jefe de la Sección de Prestaciones Sociales de la "),
+                   QStringLiteral("Unidad de Recursos Humanos de la Dirección "), QStringLiteral("Ejecutiva de Ostreval"),
+                   QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
+    Label5 = Etiqueta(TbsLiqdef, "Label5", QStringLiteral("Fecha  Paz y Salvo "), 15, 168);
+    EdtFPazySalv = Edit(TbsLiqdef, "EdtFPazySalv", 15, 184, 100);
+    VlFPazSalvo = BotonFecha(TbsLiqdef, "VlFPazSalvo", 117, 184);
+    Label31 = Etiqueta(TbsLiqdef, "Label31", QStringLiteral("Conceptos Embargos/Librazas"), 15, 212);
+    MemConcep = Memo(TbsLiqdef, "MemConcep", 15, 228, 610, 60);
+}
+
+void TFrmNmTolva::ConstruirDatosAdicionales()
+{
+    TabsDatosA = NuevaPagina(PgcLiqDef, "TabsDatosA", QStringLiteral("Datos Adicionales"));
+    QWidget* p = TabsDatosA;
+    Label23 = Etiqueta(p, "Label23", QStringLiteral("Fecha Corte Cesantía"), 15, 6);
+    Edtfecpago = Edit(p, "Edtfecpago", 15, 22, 100);
+    VlFecpago = BotonFecha(p, "VlFecpago", 117, 22);
+    Label2 = Etiqueta(p, "Label2", QStringLiteral("Decreto"), 150, 6);
+    EdtDecreto = Edit(p, "EdtDecreto", 150, 22, 240);
+    EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
+    Label6 = Etiqueta(p, "Label6", QStringLiteral("Ciudad Expedición"), 398, 6);
+    EdtCiudad = Edit(p, "EdtCiudad", 399, 22, 200);
+    Label34 = Etiqueta(p, "Label34", QStringLiteral("Fecha Fallecimiento"), 150, 6);
+    EdtFecFall = Edit(p, "EdtFecFall", 150, 22, 100);
+    VlFecFall = BotonFecha(p, "VlFecFall", 252, 22);
+
+    GroupBox4 = Poner(new QGroupBox(p), "GroupBox4", 8, 48, 630, 250);
+    QWidget* g = GroupBox4;
+    Label25 = Etiqueta(g, "Label25", QStringLiteral("Num.  Resolución "), 7, 16);
+    Edtnumreso = Edit(g, "Edtnumreso", 7, 32, 100);
+    Label24 = Etiqueta(g, "Label24", QStringLiteral("Fecha  "), 115, 16);
+    EdtFecreso = Edit(g, "EdtFecreso", 115, 32, 100);
+    VlFecreso = BotonFecha(g, "VlFecreso", 217, 32);
+    Label30 = Etiqueta(g, "Label30", QStringLiteral("Realizo"), 250, 16);
+    EdtRealizo = Edit(g, "EdtRealizo", 250, 32, 370);
+    Label12 = Etiqueta(g, "Label12", QStringLiteral("Encabezado  Seccional"), 7, 58);
+    EdtSeccional = Memo(g, "EdtSeccional", 7, 74, 300, 50);
+    Label32 = Etiqueta(g, "Label32", QStringLiteral("Division Articulo 5 "), 315, 58);
+    MemDiv = Memo(g, "MemDiv", 315, 74, 305, 50);
+    Label33 = Etiqueta(g, "Label33", QStringLiteral("Concepto Embargos"), 315, 58);
+    MemConEmbar = Memo(g, "MemConEmbar", 315, 74, 305, 50);
+    Label36 = Etiqueta(g, "Label36", QStringLiteral("Prototipo"), 7, 130);
+    Edtproto = Edit(g, "Edtproto", 7, 146, 60);
+    Edtnomprot = Edit(g, "Edtnomprot", 69, 146, 300, false);
+    VpfProto = BotonPick(g, "VpfProto", 371, 146, DCOMCnction);
+    VpfProto->Variables = TStringList({"COD_PROT", "NOM_PROT"});
+    VpfProto->Titulos = TStringList({"Codigo", "Nombre"});
+    VpfProto->Titulo = QStringLiteral("Prototipos Cesantias");
+    DBEdit1 = Edit(g, "DBEdit1", 400, 146, 60, false);
+    DBEdit1->setVisible(false);
+    Lblconsecutivo = Etiqueta(g, "Lblconsecutivo", QStringLiteral("Consecutivo "), 7, 174);
+    EdtConsecutivo = Edit(g, "EdtConsecutivo", 7, 190, 100);
+    Label21 = Etiqueta(g, "Label21", QStringLiteral("Resolución del Retroactivo"), 15, 174);
+    EdtResol = Edit(g, "EdtResol", 13, 190, 300);
+    Label22 = Etiqueta(g, "Label22", QStringLiteral("Certificado"), 335, 174);
+    EdCertif = Edit(g, "EdCertif", 333, 190, 280);
+}
+
+void TFrmNmTolva::ConstruirResponsables()
+{
+    TabSheet1 = NuevaPagina(PgcLiqDef, "TabSheet1", QStringLiteral("Responsables"));
+    GroupBox1 = Poner(new QGroupBox(QStringLiteral("Responsable de la Resolución"), TabSheet1), "GroupBox1", 8, 4, 630,
+                      140);
+    QWidget* g = GroupBox1;
+    Label10 = Etiqueta(g, "Label10", QStringLiteral("Identificación"), 7, 18);
+    EdtIdentEmpl = Edit(g, "EdtIdentEmpl", 7, 34, 100);
+    VPFRespon = BotonPick(g, "VPFRespon", 109, 34, DCOMCnction);
+    ConfigurarPickEmpleados(VPFRespon);
+    Label8 = Etiqueta(g, "Label8", QStringLiteral("Nombres"), 140, 18);
+    EdtNomEmpl = Edit(g, "EdtNomEmpl", 140, 34, 200, false);
+    Label9 = Etiqueta(g, "Label9", QStringLiteral("Apellidos"), 345, 18);
+    EdtApeEmpl = Edit(g, "EdtApeEmpl", 345, 34, 270, false);
+    Label11 = Etiqueta(g, "Label11", QStringLiteral("Cargo"), 7, 62);
+    EdtCodCar = Edit(g, "EdtCodCar", 7, 78, 60, false);
+    EdtCargoR = Edit(g, "EdtCargoR", 69, 78, 430, false);
+    Label35 = Etiqueta(g, "Label35", QStringLiteral("Firma"), 270, 62);
+    EdtDirImagen = Edit(g, "EdtDirImagen", 270, 78, 320, false);
+    SpeedButton1 = Poner(new QToolButton(g), "SpeedButton1", 592, 78, 23, 21);
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Cargar Foto / Archivo"));
+    DBEdit3 = Edit(g, "DBEdit3", 7, 106, 100, false);
+    DBEdit3->setVisible(false);
+
+    GroupBox2 = Poner(new QGroupBox(QStringLiteral("Responsable de la Certificación"), TabSheet1), "GroupBox2", 8, 150,
+                      630, 140);
+    g = GroupBox2;
+    Label13 = Etiqueta(g, "Label13", QStringLiteral("Identificación"), 7, 18);
+    EdtCodRespc = Edit(g, "EdtCodRespc", 7, 34, 100);
+    VpfResponsableC = BotonPick(g, "VpfResponsableC", 109, 34, DCOMCnction);
+    ConfigurarPickEmpleados(VpfResponsableC);
+    Label14 = Etiqueta(g, "Label14", QStringLiteral("Nombres"), 140, 18);
+    EdtNomRespC = Edit(g, "EdtNomRespC", 140, 34, 200, false);
+    Label15 = Etiqueta(g, "Label15", QStringLiteral("Apellidos"), 345, 18);
+    EdtApeRespC = Edit(g, "EdtApeRespC", 345, 34, 270, false);
+    Label16 = Etiqueta(g, "Label16", QStringLiteral("Cargo"), 7, 62);
+    EdtCodCargC = Edit(g, "EdtCodCargC", 7, 78, 60, false);
+    EdtNomCargC = Edit(g, "EdtNomCargC", 69, 78, 430, false);
+    DBEdit2 = Edit(g, "DBEdit2", 7, 106, 100, false);
+    DBEdit2->setVisible(false);
+    Label10->setBuddy(DBEdit3);
+    Label13->setBuddy(DBEdit2);
+    Label36->setBuddy(DBEdit1);
+}
+
+void TFrmNmTolva::ConstruirRetroactivos()
+{
+    TabRetroAct = NuevaPagina(PgcLiqDef, "TabRetroAct", QStringLiteral("Retroactivos"));
+    Label26 = Etiqueta(TabRetroAct, "Label26", QStringLiteral("Expedido por  "), 15, 8);
+    EdtExped = Edit(TabRetroAct, "EdtExped", 15, 24, 610);
+    EdtExped->setText(
+        QStringLiteral("Expedido por el Director Administrativo de la división de Ejecución Presupuestal "));
+    Grbpagaoter = Poner(new QGroupBox(TabRetroAct), "Grbpagaoter", 8, 52, 630, 200);
+    QWidget* g = Grbpagaoter;
+    ChkPago = Poner(new QCheckBox(QStringLiteral("Pago a Tercero"), g), "ChkPago", 7, 14, 150, 20);
+    ChkPago->setChecked(true);
+    Label17 = Etiqueta(g, "Label17", QStringLiteral("Identificación "), 7, 38);
+    EdtIdTerce = Edit(g, "EdtIdTerce", 7, 54, 100);
+    Label20 = Etiqueta(g, "Label20", QStringLiteral("Nombre "), 115, 38);
+    EdtNomTerce = Edit(g, "EdtNomTerce", 115, 54, 220);
+    Label19 = Etiqueta(g, "Label19", QStringLiteral("Apellidos  "), 340, 38);
+    EdtApeTerce = Edit(g, "EdtApeTerce", 340, 54, 275);
+    Label7 = Etiqueta(g, "Label7", QStringLiteral("Por Concepto "), 7, 82);
+    MemConcepto = Memo(g, "MemConcepto", 7, 98, 608, 90);
+}
+
+void TFrmNmTolva::ConstruirInferior()
+{
+    auto lArea = static_cast<QVBoxLayout*>(ScBFrm->widget()->layout());
+    auto lFila = new QHBoxLayout;
+    LblCantidadRegistros = new QLabel(ScBFrm->widget());
+    LblCantidadRegistros->setObjectName(QStringLiteral("LblCantidadRegistros"));
+    ChbDespacho = new QCheckBox(QStringLiteral(" Filtrar por Despacho "), ScBFrm->widget());
+    ChbDespacho->setObjectName(QStringLiteral("ChbDespacho"));
+    lFila->addWidget(LblCantidadRegistros, 1);
+    lFila->addWidget(ChbDespacho);
+    lArea->insertLayout(2, lFila);
+
+    for (auto [lStCampo, lInAncho] : {std::pair{"RMT_CESA", 0}, {"NRO_CONT", 60}, {"Cod_empl", 85},
+                                      {"DtfNomEmpl", 185}, {"DtfApeEmpl", 204}, {"FEC_DESD", 0}, {"FEC_HAST", 0},
+                                      {"DIA_TRAB", 0}, {"DIA_NOTR", 0}, {"FEC_CESA", 0}, {"VAL_PCES", 0},
+                                      {"VAL_PINT", 0}})
+        DBGFrm->AgregarColumna(QString::fromLatin1(lStCampo), lInAncho);
+    auto lGrilla = [&](const char* pNombre, TDataSource* pFuente) {
+        auto lDbg = new TVarnelDBgrid(ScBFrm->widget());
+        lDbg->setObjectName(QString::fromLatin1(pNombre));
+        lDbg->SetDataSource(pFuente);
+        lDbg->ColorFilaA = Qt::white;
+        lDbg->ColorFilaB = Qt::white;
+        lDbg->ColorFoco = Qt::blue;
+        QFont lFuente = lDbg->horizontalHeader()->font();
+        lFuente.setFamily(QStringLiteral("Arial"));
+        lDbg->horizontalHeader()->setFont(lFuente);
+        lDbg->setVisible(false);
+        lArea->addWidget(lDbg, 1);
+        return lDbg;
+    };
+    VDgNmcespa = lGrilla("VDgNmcespa", DtmNmTolva->DtsNmcespa);
+    for (auto [lStCampo, lInAncho] : {std::pair{"NRO_CONT", 60}, {"COD_EMPL", 85}, {"DtfNomEmpl", 185},
+                                      {"DtfApeEmpl", 204}, {"FEC_AUTO", 0}, {"VAL_PCES", 64}})
+        VDgNmcespa->AgregarColumna(QString::fromLatin1(lStCampo), lInAncho);
+    VDgNmcontr = lGrilla("VDgNmcontr", DtmNmTolva->DtsNmContr);
+    for (auto [lStCampo, lInAncho] :
+         {std::pair{"NRO_CONT", 67}, {"COD_EMPL", 85}, {"NOM_EMPL", 185}, {"APE_EMPL", 216}})
+        VDgNmcontr->AgregarColumna(QString::fromLatin1(lStCampo), lInAncho);
+
+    auto lBotones = static_cast<QHBoxLayout*>(PnlOkCancel->layout());
+    auto lSeleccion = [&](const char* pNombre) {
+        auto lQbe = new TVLDBQbe(PnlOkCancel);
+        lQbe->setObjectName(QString::fromLatin1(pNombre));
+        lQbe->setText(QStringLiteral("&Selección"));
+        lQbe->setToolTip(QStringLiteral("Selección y ordenamientos"));
+        lQbe->setStatusTip(QStringLiteral("Selección y ordenamientos"));
+        lQbe->PermiteFiltro = false;
+        lQbe->Tag = 1;
+        lQbe->ExcluirCampos = TStringList({"COD_MCES"});
+        lQbe->setVisible(false);
+        lBotones->insertWidget(lBotones->indexOf(DBQbe1) + 1, lQbe);
+        return lQbe;
+    };
+    VLDBQbe1 = lSeleccion("VLDBQbe1");
+    DBQbe2 = lSeleccion("DBQbe2");
+    DBQbe1->Tag = 1;
+    DBQbe1->ExcluirCampos = TStringList({"FEC_CESA", "VAL_PCES", "VAL_PINT"});
+    BitBtnErrores = new QPushButton(QStringLiteral("&Errores"), PnlOkCancel);
+    BitBtnErrores->setObjectName(QStringLiteral("BitBtnErrores"));
+    BitBtnErrores->setEnabled(false);
+    lBotones->insertWidget(lBotones->indexOf(BitBtnImprimir) + 1, BitBtnErrores);
+}
+
+void TFrmNmTolva::ConstruirNoVisuales()
+{
+    auto lRemoto = [this](const char* pNombre, const char* pProveedor) {
+        auto lCds = new SClientDataSet(this);
+        lCds->SetName(QString::fromLatin1(pNombre));
+        lCds->ProviderName = QString::fromLatin1(pProveedor);
+        lCds->RemoteServer = DCOMCnction;
+        return lCds;
+    };
+    CdsTemporal = lRemoto("CdsTemporal", "DtsPTemporal");
+    QryPermiso = lRemoto("QryPermiso", "DtsPPermiso");
+    QryError = lRemoto("QryError", "DtsPError");
+    vnfyd1 = new TVInfoAyuda(this);
+    vnfyd1->setObjectName(QStringLiteral("vnfyd1"));
+    DataSource1 = new TDataSource(this);
+    DataSource1->SetDataSet(DtmNmTolva->QryRcertificado);
+    DataSource2 = new TDataSource(this);
+    DataSource2->SetDataSet(DtmNmTolva->QryNmRResoluc);
+    OpenPictureDialog1 = new QFileDialog(this);
+    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    OpenPictureDialog1->setDefaultSuffix(QStringLiteral("jpg"));
+    OpenPictureDialog1->setNameFilter(QStringLiteral("All (*.jpg *.jpeg)"));
+    OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    // The template table is offered in the File menu, the place of the
+    // form's other auxiliary windows.
+    PlantillasWord1 = Archivo1->addAction(QStringLiteral("Plantillas de &Word"));
+    PlantillasWord1->setObjectName(QStringLiteral("PlantillasWord1"));
+}
+
+void TFrmNmTolva::ConectarManejadores()
+{
+    auto enlazar = [this](QAbstractButton* pBoton, void (TFrmNmTolva::*pManejador)(QObject*)) {
+        connect(pBoton, &QAbstractButton::clicked, this,
+                [this, pBoton, pManejador] { EjecutarManejador([=, this] { (this->*pManejador)(pBoton); }); });
+    };
+    connect(CmbTipRepor, &QComboBox::activated, this,
+            [this] { EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); }); });
+    connect(CmbTipRepor->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); }); });
+    VlCmbProIng->OnChange = [this](QObject* s) { EjecutarManejador([this, s] { VlCmbProIngChange(s); }); };
+    const std::pair<TVlFecha*, void (TFrmNmTolva::*)(QObject*)> lFechas[] = {
+        {VlFecpago, &TFrmNmTolva::VlFecpagoClick}, {VlFecreso, &TFrmNmTolva::VlFecresoClick},
+        {VlFPazSalvo, &TFrmNmTolva::VlFPazSalvoClick}, {VlFecFall, &TFrmNmTolva::VlFecFallClick}};
+    for (auto [lBoton, lManejador] : lFechas)
+        lBoton->OnClick = [this, lManejador](QObject* s) { (this->*lManejador)(s); };
+    enlazar(ChkPago, &TFrmNmTolva::ChkPagoClick);
+    enlazar(SpeedButton1, &TFrmNmTolva::SpeedButton1Click);
+    enlazar(VPFRespon, &TFrmNmTolva::VPFResponClick);
+    enlazar(VpfResponsableC, &TFrmNmTolva::VpfResponsableCClick);
+    enlazar(VpfProto, &TFrmNmTolva::VpfProtoClick);
+    enlazar(BitBtnPrelimin, &TFrmNmTolva::BitBtnPreliminClick);
+    enlazar(BitBtnImprimir, &TFrmNmTolva::BitBtnImprimirClick);
+    enlazar(BitBtnErrores, &TFrmNmTolva::BitBtnErroresClick);
+    connect(PlantillasWord1, &QAction::triggered, this, [this] { EjecutarManejador([this] { PlantillasWord1Click(this); }); });
+    for (QLineEdit* lEdit : {EdtIdentEmpl, EdtCodRespc, Edtproto})
+        lEdit->installEventFilter(this);
+    DBQbe1->OnClick = [this](QObject* s) { DBQbe1Click(s); };
+    DBQbe2->OnClick = [this](QObject* s) { DBQbe2Click(s); };
+    VLDBQbe1->OnClick = [this](QObject* s) { VLDBQbe1Click(s); };
+    DBQbe1->OnSetupParametros = [this](QObject* s) { DBQbe1SetupParametros(s); };
+    DBQbe2->OnSetupParametros = [this](QObject* s) { DBQbe2SetupParametros(s); };
+    VLDBQbe1->OnSetupParametros = [this](QObject* s) { VLDBQbe1SetupParametros(s); };
+}
+
+// Leaving an edit runs its exit handler; an error keeps the edit's text.
+bool TFrmNmTolva::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == EdtIdentEmpl)
+            EjecutarManejador([this] { EdtIdentEmplExit(EdtIdentEmpl); });
+        else if (watched == EdtCodRespc)
+            EjecutarManejador([this] { EdtCodRespcExit(EdtCodRespc); });
+        else if (watched == Edtproto)
+            EjecutarManejador([this] { EdtprotoExit(Edtproto); });
+    }
+    return TfrmFormaReporte::eventFilter(watched, event);
 }
 
 void TFrmNmTolva::FormCreate(QObject* Sender)
@@ -32,6 +536,14 @@ void TFrmNmTolva::FormCreate(QObject* Sender)
     // The login asks for this program's permission: set before the start-up.
     gStCodPrograma = QStringLiteral("VNmTolva");
     TfrmFormaReporte::FormCreate(Sender);
+    CmbTipRepor->setCurrentIndex(0);
+    gInTipReso = 0;
+    MostrarTab(PgcLiqDef, TabRetroAct, false);
+    gInCodProt = 0;
+    for (TVLDBQbe* lQbe : {DBQbe2, VLDBQbe1}) {
+        lQbe->setFixedWidth(90);
+        lQbe->setFlat(true);
+    }
 }
 
 void TFrmNmTolva::changeEvent(QEvent* event)
@@ -54,25 +566,574 @@ void TFrmNmTolva::showEvent(QShowEvent* event)
     TfrmFormaReporte::showEvent(event);
 }
 
+// ---------------------------------------------------------------- type and layout
+
+void TFrmNmTolva::CmbTipReporChange(QObject*)
+{
+    // Typed text that names no item is no type.
+    gInTipReso = CmbTipRepor->findText(CmbTipRepor->currentText(), Qt::MatchExactly);
+    gInCodProt = 0;
+    ConfigurarGrillas(true);
+    Mostrar({Label23, Edtfecpago, VlFecpago, Label2, EdtDecreto, GroupBox2}, true);
+    Label6->move(398, Label6->y());
+    EdtCiudad->move(399, EdtCiudad->y());
+    Mostrar({MemDiv, Label32, Label33, MemConEmbar, Label34, VlFecFall, EdtFecFall, EdtDirImagen, Label35,
+             SpeedButton1},
+            false);
+    EdtCargoR->resize(430, EdtCargoR->height());
+    Edtproto->clear();
+    Edtnomprot->clear();
+    if (gInTipReso < 0 || gInTipReso > rsExFallecido)
+        return;
+    Mostrar({Lblconsecutivo, EdtConsecutivo}, false);
+    const bool lBoRetro = gInTipReso == rsRetroDefinitivo || gInTipReso == rsRetroParcial;
+    MostrarTab(PgcLiqDef, TbsLiqdef, gInTipReso <= rsCesaDefPrivados);
+    MostrarTab(PgcLiqDef, TabRetroAct, lBoRetro);
+    Mostrar({Label21, EdtResol, Label22, EdCertif}, lBoRetro);
+    switch (gInTipReso) {
+    case rsCesaParPublicos:
+    case rsCesaParPrivados:
+        Mostrar({Label35, EdtDirImagen, SpeedButton1}, true);
+        EdtCargoR->resize(194, EdtCargoR->height());
+        Edtnumreso->setText(QStringLiteral("1"));
+        break;
+    case rsFonPrivCongelados:
+        ConfigurarGrillas(false);
+        Label23->setText(QStringLiteral("Fecha de corte"));
+        break;
+    case rsRetroDefinitivo:
+    case rsRetroParcial:
+        EdtResol->move(13, EdtResol->y());
+        Label21->move(15, Label21->y());
+        EdCertif->move(333, EdCertif->y());
+        Label22->move(335, Label22->y());
+        Grbpagaoter->setVisible(gInTipReso == rsRetroParcial);
+        Mostrar({Label33, MemConEmbar}, gInTipReso == rsRetroDefinitivo);
+        Mostrar({MemDiv, Label32}, gInTipReso == rsRetroParcial);
+        break;
+    case rsCerosCongelados:
+    case rsExFallecido:
+        MostrarTab(PgcLiqDef, TabsDatosA, true);
+        Mostrar({Label23, Edtfecpago, VlFecpago, Label2, EdtDecreto, GroupBox2}, false);
+        Label6->move(15, Label6->y());
+        EdtCiudad->move(14, EdtCiudad->y());
+        Mostrar({Label34, VlFecFall, EdtFecFall}, gInTipReso == rsExFallecido);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmNmTolva::ConfigurarGrillas(bool pBoGeneral)
+{
+    SClientDataSet* lContr = DtmNmTolva->QryNmcontr;
+    if (pBoGeneral && (gInTipReso == rsCerosCongelados || gInTipReso == rsExFallecido)) {
+        Mostrar({DBGFrm, VDgNmcespa, DBQbe1, DBQbe2}, false);
+        VDgNmcontr->setVisible(true);
+        lContr->Close();
+        lContr->SetCommandText(kContr);
+        VLDBQbe1->SetDataset(lContr);
+        VLDBQbe1->Inicializar(gBoAdministrador);
+        VLDBQbe1->setVisible(true);
+        return;
+    }
+    lContr->Close();
+    Mostrar({VDgNmcontr, VLDBQbe1}, false);
+    DtmNmTolva->QryNmCespa->Close();
+    DtmNmTolva->QryNmTolva->Close();
+    if (pBoGeneral) {
+        DBGFrm->setVisible(true);
+        VDgNmcespa->setVisible(false);
+        DtsFrm->SetDataSet(DtmNmTolva->QryNmTolva);
+        DBQbe1->setVisible(true);
+        DBQbe2->setVisible(false);
+        return;
+    }
+    Mostrar({DBQbe1, DBGFrm}, false);
+    VDgNmcespa->setVisible(true);
+    DtmNmTolva->QryNmCespa->SetCommandText(kCespa);
+    DBQbe2->SetDataset(DtmNmTolva->QryNmCespa);
+    DBQbe2->Inicializar(gBoAdministrador);
+    DBQbe2->setVisible(true);
+}
+
+void TFrmNmTolva::CopiarFecha(TVlFecha* pBoton, QLineEdit* pEdit)
+{
+    if (pBoton->Text() != QLatin1String("Unknown"))
+        pEdit->setText(pBoton->Text());
+}
+
+void TFrmNmTolva::VlFecpagoClick(QObject*) { CopiarFecha(VlFecpago, Edtfecpago); }
+void TFrmNmTolva::VlFPazSalvoClick(QObject*) { CopiarFecha(VlFPazSalvo, EdtFPazySalv); }
+void TFrmNmTolva::VlFecFallClick(QObject*) { CopiarFecha(VlFecFall, EdtFecFall); }
+void TFrmNmTolva::VlFecresoClick(QObject*) { CopiarFecha(VlFecreso, EdtFecreso); }
+
+void TFrmNmTolva::ChkPagoClick(QObject*)
+{
+    for (QWidget* lControl : std::initializer_list<QWidget*>{EdtIdTerce, EdtNomTerce, EdtApeTerce, MemConcepto})
+        lControl->setEnabled(ChkPago->isChecked());
+}
+
+void TFrmNmTolva::SpeedButton1Click(QObject*)
+{
+    if (OpenPictureDialog1->exec() != QDialog::Accepted || OpenPictureDialog1->selectedFiles().isEmpty())
+        return;
+    const QString lStArchivo = QFileInfo(OpenPictureDialog1->selectedFiles().first()).absoluteFilePath();
+    QFile lFile(lStArchivo);
+    if (!lFile.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(lStArchivo, lFile.errorString()));
+    lFile.readAll();
+    EdtDirImagen->setText(lStArchivo);
+    gStRutaFirma = lStArchivo;
+}
+
+void TFrmNmTolva::PlantillasWord1Click(QObject*)
+{
+    if (!FrmNmFiles)
+        FrmNmFiles = new TFrmNmFiles(this);
+    FrmNmFiles->exec();
+}
+
+QString TFrmNmTolva::CodiUsua() const { return gStUsuarioActivo; }
+
+// ---------------------------------------------------------------- company, seccional, responsibles, prototype
+
 void TFrmNmTolva::cmbEmpresaChange(QObject* Sender)
 {
     TfrmFormaReporte::cmbEmpresaChange(Sender);
+    DBQbe2->Empresa = gStEmpresa;
+    VLDBQbe1->Empresa = gStEmpresa;
+    AsignarEnlaces();
+    SClientDataSet* lEmpre = DtmNmTolva->QryGnEmpre;
+    lEmpre->Close();
+    lEmpre->ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(Empresa());
+    lEmpre->Open();
+    CargarSeccionales();
+
+    SClientDataSet* lInfsc = DtmNmTolva->QryGnInfsc;
+    lInfsc->Close();
+    lInfsc->ParamByName(QStringLiteral("pcodempr"))->SetAsSmallInt(Empresa());
+    lInfsc->ParamByName(QStringLiteral("pcodusua"))->SetAsString(CodiUsua());
+    lInfsc->Open();
+    const QString lStSeccional =
+        lInfsc->IsEmpty() ? QString() : lInfsc->FieldByName(QStringLiteral("NOM_SECC"))->AsString();
+    VlCmbProIng->setCurrentIndex(VlCmbProIng->findText(lStSeccional, Qt::MatchExactly));
+    VlCmbProIng->setEditText(lStSeccional);
+
+    SClientDataSet* lCiudad = DtmNmTolva->QryCiudad;
+    lCiudad->Close();
+    lCiudad->Params()[0]->SetAsString(QString::number(Empresa()));
+    lCiudad->Params()[1]->SetAsString(QString::number(Empresa()));
+    lCiudad->Params()[2]->SetAsString(CodiUsua());
+    lCiudad->Open();
+    EdtCiudad->setText(lCiudad->IsEmpty() ? QString() : lCiudad->FieldByName(QStringLiteral("NOM_MPIO"))->AsString());
+
+    if (!lInfsc->IsEmpty()) {
+        if (StrToInt(Trim(lInfsc->FieldByName(QStringLiteral("COD_SECC"))->AsString())) != 0)
+            AsignarTextosSeccional(VlCmbProIng->currentText());
+        else
+            EdtSeccional->setPlainText(kEncabezado);
+    }
+    SClientDataSet* lUsuar = DtmNmTolva->QryGnUsuar;
+    lUsuar->Close();
+    lUsuar->ParamByName(QStringLiteral("PCODUSUA"))->SetAsString(CodiUsua());
+    lUsuar->Open();
+    EdtRealizo->setText(lUsuar->IsEmpty() ? QString() : lUsuar->FieldByName(QStringLiteral("NOM_USUA"))->AsString());
 }
 
-bool TFrmNmTolva::eventFilter(QObject* watched, QEvent* event)
+void TFrmNmTolva::AsignarEnlaces()
 {
-    return TfrmFormaReporte::eventFilter(watched, event);
+    Variant lVaProgramas(QVector<Variant>{QStringLiteral("\"VBiEmple\",\"VBiEmple\",\"VNmTprot\"")});
+    Variant lVaCredencial(CodiUsua() + QLatin1Char(' ') + gStClaveActiva + QLatin1Char(' ') + gStEmpresa +
+                          gStTipoUsuario);
+    Variant lVaTipo(gStTipoUsuario);
+    Variant lVaUsuario(CodiUsua());
+    Variant lVaResultado;
+    DCOMCnction->AppServer()->Call(QStringLiteral("BuscarPathProgramaArreglo"),
+                                   {&lVaProgramas, &lVaCredencial, &lVaTipo, &lVaUsuario, &lVaResultado});
+    TStringList lRutas;
+    lRutas.SetCommaText(VarToStr(lVaResultado.isArray() ? lVaResultado[0] : lVaResultado));
+    QVector<Variant> lVaRutas;
+    for (const QString& lStRuta : lRutas.Lines())
+        lVaRutas << Variant(lStRuta);
+    vnfyd1->AsignarEventosMouseDown({Label10, Label13, Label36}, Variant(lVaRutas));
+    vnfyd1->CrearLlavesInformacion(QStringLiteral("cod_empl"), QStringLiteral("COD_EMPL"), Label10);
+    vnfyd1->CrearLlavesInformacion(QStringLiteral("cod_empl"), QStringLiteral("COD_EMPL"), Label13);
+    vnfyd1->CrearLlavesInformacion(QStringLiteral("cod_prot"), QStringLiteral("COD_PROT"), Label36);
 }
 
-QString gStRutaFirma;
-int gInCodProt = 0;
-QString gStSexResp;
-QString gStSexRespC;
-QString gStDespacho;
-QString gStNiv2;
-QString gStNiv3;
-QString gStNiv4;
-QString gStNiv5;
-QString gStNiv6;
-bool gBoVistaPrev = false;
-QString gStRutaPlan;
+void TFrmNmTolva::CargarSeccionales()
+{
+    SClientDataSet* lSecc = DtmNmTolva->Qryseccional;
+    lSecc->Close();
+    lSecc->ParamByName(QStringLiteral("pcodempr"))->SetAsSmallInt(Empresa());
+    lSecc->Open();
+    VlCmbProIng->Codigos.Clear();
+    VlCmbProIng->clear();
+    for (lSecc->First(); !lSecc->Eof(); lSecc->Next()) {
+        VlCmbProIng->Codigos.Add(
+            QString::number(StrToInt(Trim(lSecc->FieldByName(QStringLiteral("COD_SECC"))->AsString()))));
+        VlCmbProIng->addItem(lSecc->FieldByName(QStringLiteral("NOM_SECC"))->AsString());
+    }
+}
+
+void TFrmNmTolva::AsignarTextosSeccional(const QString& pStNombre)
+{
+    const QString lStNombre = AnsiLowerCase(pStNombre);
+    EdtSeccional->setPlainText(kEncabezado + lStNombre);
+    MemExp->setPlainText(kExpide + lStNombre);
+    MemDiv->setPlainText(kDivision + lStNombre);
+}
+
+void TFrmNmTolva::VlCmbProIngChange(QObject*)
+{
+    if (VlCmbProIng->ItemIndex() < 0)
+        return;
+    if (StrToInt(VlCmbProIng->Codigos[VlCmbProIng->ItemIndex()]) == 0)
+        EdtSeccional->setPlainText(kEncabezado);
+    else
+        AsignarTextosSeccional(VlCmbProIng->currentText());
+}
+
+void TFrmNmTolva::RefrescarEnlace(SClientDataSet* pQry, const QString& pStCampo, QLineEdit* pDBEdit)
+{
+    pDBEdit->setText(pQry->IsEmpty() ? QString() : pQry->FieldByName(pStCampo)->AsString());
+}
+
+void TFrmNmTolva::ElegirResponsable(TVPField* pBoton, const QList<QLineEdit*>& pEdits, QString& pStSexo,
+                                    SClientDataSet* pQryEnlace, QLineEdit* pDBEdit)
+{
+    pBoton->SQL.Clear();
+    pBoton->SQL.Add(kResponsables);
+    if (!CapturarVPField(pBoton)) {
+        for (QLineEdit* lEdit : pEdits)
+            lEdit->clear();
+        return;
+    }
+    for (int i = 0; i < pEdits.size(); ++i)
+        pEdits[i]->setText(pBoton->Valores[i]);
+    pStSexo = pBoton->Valores[5];
+    DtmGnLibre->ReConsultar(pQryEnlace, {Variant(Empresa()), Variant(StrToInt(pEdits[0]->text()))});
+    RefrescarEnlace(pQryEnlace, QStringLiteral("COD_EMPL"), pDBEdit);
+}
+
+void TFrmNmTolva::VPFResponClick(QObject*)
+{
+    ElegirResponsable(VPFRespon, {EdtIdentEmpl, EdtNomEmpl, EdtApeEmpl, EdtCodCar, EdtCargoR}, gStSexResp,
+                      DtmNmTolva->QryNmRResoluc, DBEdit3);
+}
+
+void TFrmNmTolva::VpfResponsableCClick(QObject*)
+{
+    ElegirResponsable(VpfResponsableC, {EdtCodRespc, EdtNomRespC, EdtApeRespC, EdtCodCargC, EdtNomCargC},
+                      gStSexRespC, DtmNmTolva->QryRcertificado, DBEdit2);
+}
+
+void TFrmNmTolva::ValidarResponsable(QLineEdit* pEdtCodigo, const QList<QLineEdit*>& pEdits, QString& pStSexo)
+{
+    if (pEdtCodigo->text().isEmpty())
+        return;
+    SClientDataSet* lEmple = DtmNmTolva->QryBiEmple;
+    DtmGnLibre->ReConsultar(lEmple, {Variant(Empresa()), Variant(StrToInt(pEdtCodigo->text()))});
+    if (lEmple->IsEmpty()) {
+        for (QLineEdit* lEdit : pEdits)
+            lEdit->clear();
+        throw Exception(QStringLiteral("Codigo de Responsable no Existe"));
+    }
+    const char* lCampos[] = {"NOM_EMPL", "APE_EMPL", "COD_CARG", "NOM_CARG"};
+    for (int i = 0; i < pEdits.size(); ++i)
+        pEdits[i]->setText(lEmple->FieldByName(QString::fromLatin1(lCampos[i]))->AsString());
+    pStSexo = lEmple->FieldByName(QStringLiteral("SEX_EMPL"))->AsString();
+}
+
+void TFrmNmTolva::EdtIdentEmplExit(QObject*)
+{
+    ValidarResponsable(EdtIdentEmpl, {EdtNomEmpl, EdtApeEmpl, EdtCodCar, EdtCargoR}, gStSexResp);
+}
+
+void TFrmNmTolva::EdtCodRespcExit(QObject*)
+{
+    ValidarResponsable(EdtCodRespc, {EdtNomRespC, EdtApeRespC, EdtCodCargC, EdtNomCargC}, gStSexRespC);
+}
+
+void TFrmNmTolva::AbrirPrototipo(int pInCodigo, TDateTime pDtFecha)
+{
+    SClientDataSet* lProto = DtmNmTolva->QryNmProto;
+    lProto->Close();
+    lProto->Params()[0]->SetAsSmallInt(Empresa());
+    lProto->Params()[1]->SetAsSmallInt(pInCodigo);
+    lProto->Params()[2]->SetAsSmallInt(Empresa());
+    lProto->Params()[3]->SetAsDateTime(pDtFecha);
+    lProto->Open();
+    RefrescarEnlace(lProto, QStringLiteral("COD_PROT"), DBEdit1);
+}
+
+void TFrmNmTolva::VpfProtoClick(QObject*)
+{
+    if (gInTipReso == rsCerosCongelados || gInTipReso == rsExFallecido)
+        Edtfecpago->setText(EdtFecreso->text());
+    const TDateTime lDtCorte = StrToDate(Edtfecpago->text());
+    const QString lStEmpresa = QString::number(Empresa());
+    // The literal is written from the parsed date, so only digits and the
+    // date separator ever reach the statement.
+    VpfProto->SQL.Clear();
+    VpfProto->SQL.Add(QStringLiteral("SELECT DISTINCT A.COD_PROT, B.NOM_PROT FROM NM_PROTO A, NM_TPROT B"));
+    VpfProto->SQL.Add(QStringLiteral(" WHERE A.COD_EMPR = B.COD_EMPR AND A.COD_PROT = B.COD_PROT"));
+    VpfProto->SQL.Add(QStringLiteral("   AND A.COD_EMPR = ") + lStEmpresa);
+    VpfProto->SQL.Add(QStringLiteral("   AND A.COD_PROT IN (SELECT COD_PROT FROM NM_BASES WHERE COD_EMPR = ") +
+                      lStEmpresa);
+    VpfProto->SQL.Add(QStringLiteral("        AND PRO_CESO = 'C' AND FEC_LIQU = ") + QuotedStr(DateToStr(lDtCorte)) +
+                      QLatin1Char(')'));
+    if (!CapturarVPField(VpfProto))
+        return;
+    Edtproto->setText(VpfProto->Valores[0]);
+    Edtnomprot->setText(VpfProto->Valores[1]);
+    gInCodProt = StrToInt(VpfProto->Valores[0]);
+    AbrirPrototipo(gInCodProt, lDtCorte);
+}
+
+void TFrmNmTolva::EdtprotoExit(QObject*)
+{
+    if (Edtproto->text().isEmpty())
+        return;
+    if (Edtfecpago->text().isEmpty())
+        throw Exception(QStringLiteral("Debe Digitar una Fecha de Corte de Cesantías"));
+    const int lInCodigo = StrToInt(Edtproto->text());
+    AbrirPrototipo(lInCodigo, StrToDate(Edtfecpago->text()));
+    if (DtmNmTolva->QryNmProto->IsEmpty())
+        throw Exception(QStringLiteral("No Existe el Prototipo para la Fecha de Liquidación en Bases."));
+    gInCodProt = lInCodigo;
+    Edtnomprot->setText(DtmNmTolva->QryNmProto->FieldByName(QStringLiteral("NOM_PROT"))->AsString());
+}
+
+// ---------------------------------------------------------------- selection and office filter
+
+void TFrmNmTolva::DBQbe1Click(QObject*)
+{
+    if (Edtfecpago->text().isEmpty())
+        throw Exception(QStringLiteral("Debe escojer la fecha de pago de la Casantía "));
+    if (ChbDespacho->isChecked())
+        FiltrosxDespacho();
+}
+
+void TFrmNmTolva::DBQbe2Click(QObject*)
+{
+    if (Edtfecpago->text().isEmpty())
+        throw Exception(QStringLiteral("Debe escojer la fecha de corte de la Casantía "));
+    if (ChbDespacho->isChecked())
+        FiltrosxDespacho();
+}
+
+void TFrmNmTolva::DBQbe23Click(QObject* Sender) { DBQbe2Click(Sender); }
+
+void TFrmNmTolva::VLDBQbe1Click(QObject*)
+{
+    if (gInTipReso == rsExFallecido && EdtFecFall->text().isEmpty())
+        throw Exception(QStringLiteral("Debe escojer la fecha de Fallecimiento."));
+    if (ChbDespacho->isChecked())
+        FiltrosxDespacho();
+}
+
+void TFrmNmTolva::DBQbe1SetupParametros(QObject*) { ParamFiltroDespacho(DtmNmTolva->QryNmTolva); }
+void TFrmNmTolva::DBQbe2SetupParametros(QObject*) { ParamFiltroDespacho(DtmNmTolva->QryNmCespa); }
+void TFrmNmTolva::DBQbe23SetupParametros(QObject*) { ParamFiltroDespacho(DtmNmTolva->QryNmCespa); }
+void TFrmNmTolva::VLDBQbe1SetupParametros(QObject*) { ParamFiltroDespacho(DtmNmTolva->QryNmcontr); }
+
+void TFrmNmTolva::FiltrosxDespacho()
+{
+    for (QString& lStSlot : gArDespachos)
+        lStSlot.clear();
+    delete FrmFdespacho;
+    FrmFdespacho = new TFrmFdespacho;
+    if (FrmFdespacho->exec() == mrOk)
+        for (const TNivel& lNivel : kNiveles)
+            lNivel.Lista->clear();
+}
+
+void TFrmNmTolva::BuscarDespachoNivel(int pstindex)
+{
+    const QString lStCodigo = pstindex < 0 ? gStDespacho : gArDespachos[pstindex];
+    for (const TNivel& lNivel : kNiveles)
+        *lNivel.Lista += Copy(lStCodigo, lNivel.Inicio, lNivel.Largo) + QLatin1Char(',');
+}
+
+void TFrmNmTolva::ParamFiltroDespacho(SClientDataSet* qrycesantia)
+{
+    if (!ChbDespacho->isChecked())
+        return;
+    for (const TNivel& lNivel : kNiveles)
+        lNivel.Lista->clear();
+    if (!gArDespachos[0].isEmpty()) {
+        for (int i = 0; i <= cInMaxDespachos && !gArDespachos[i].isEmpty(); ++i)
+            BuscarDespachoNivel(i);
+    } else {
+        BuscarDespachoNivel(-1);
+    }
+    for (const TNivel& lNivel : kNiveles)
+        lNivel.Lista->chop(1);
+    // A level without values adds no condition: a short or missing code
+    // narrows by the levels it has, instead of sending an empty list.
+    QVector<std::pair<QString, int>> lValores;
+    for (const TNivel& lNivel : kNiveles) {
+        if (lNivel.Lista->isEmpty())
+            continue;
+        QStringList lNombres;
+        const QStringList lPartes = lNivel.Lista->split(QLatin1Char(','));
+        for (const QString& lStValor : lPartes) {
+            const QString lStNombre = QStringLiteral("PDESP%1_%2").arg(QString::fromLatin1(lNivel.Columna).right(1)).arg(lNombres.size());
+            lNombres << QLatin1Char(':') + lStNombre;
+            lValores.append({lStNombre, StrToInt(Trim(lStValor))});
+        }
+        qrycesantia->SQL().Add(QStringLiteral(" AND ") + QLatin1String(lNivel.Columna) + QStringLiteral(" IN (") +
+                               lNombres.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    for (const auto& [lStNombre, lInValor] : lValores)
+        qrycesantia->ParamByName(lStNombre)->SetAsInteger(lInValor);
+}
+
+// ---------------------------------------------------------------- the run
+
+void TFrmNmTolva::Ejecutar(bool pBoVistaPrev)
+{
+    for (SClientDataSet* lQry : {DtmNmTolva->QryNmCespa, DtmNmTolva->QryNmTolva, DtmNmTolva->QryNmcontr})
+        if (lQry->Active())
+            lQry->First();
+    gBoVistaPrev = pBoVistaPrev;
+    GenerarResolucion();
+}
+
+void TFrmNmTolva::BitBtnPreliminClick(QObject*) { Ejecutar(true); }
+void TFrmNmTolva::BitBtnImprimirClick(QObject*) { Ejecutar(false); }
+
+void TFrmNmTolva::ValidarResolucion()
+{
+    const int t = gInTipReso;
+    const bool lBoDef = t == rsCesaDefPublicos || t == rsCesaDefPrivados;
+    const bool lBoTercero = t == rsRetroParcial && ChkPago->isChecked();
+    const std::pair<bool, const char*> lChequeos[] = {
+        {lBoDef && Vacio(MemAcuerdo), "Debe digitar el Acuerdo"},
+        {lBoDef && Vacio(MemExp), "Debe digitar quien expide la certificación"},
+        {EdtDecreto->text().isEmpty(), "Debe digitar el decreto para el reconocimiento de Pago"},
+        {EdtCiudad->text().isEmpty(), "Debe digitar la ciudad  de expedición "},
+        {Vacio(EdtSeccional), "Debe Digitar la seccional"},
+        {(t == rsCesaParPublicos || t == rsCesaParPrivados) && Edtproto->text().isEmpty(),
+         "Debe Digitar el Número de Prototipo"},
+        {lBoTercero && EdtIdTerce->text().isEmpty(), "Debe Digitar la Identificación del Tercero "},
+        {lBoTercero && EdtNomTerce->text().isEmpty(), "Debe Digitar el Nombre del Tercero "},
+        {lBoTercero && EdtApeTerce->text().isEmpty(), "Debe Digitar el Nombre del Tercero "},
+        {lBoTercero && Vacio(MemConcepto), "Debe Digitar el cocepto "},
+        {EdtIdentEmpl->text().isEmpty(), "Debe Escojer un Responsable para Resolución"},
+        {t != rsCerosCongelados && t != rsExFallecido && EdtCodRespc->text().isEmpty(),
+         "Debe Escojer un Responsable para la Certificación"},
+        {Filas(DtmNmTolva->QryNmTolva) + Filas(DtmNmTolva->QryNmCespa) + Filas(DtmNmTolva->QryNmcontr) == 0,
+         "Debe selecionar un empleado"},
+    };
+    for (const auto& [lBoFalta, lStMensaje] : lChequeos)
+        if (lBoFalta)
+            throw Exception(QString::fromUtf8(lStMensaje));
+}
+
+void TFrmNmTolva::AsignarBases()
+{
+    SClientDataSet* lBases = DtmNmTolva->QryNmBases;
+    SClientDataSet* lSuma = DtmNmTolva->QrySumBase;
+    lBases->Close();
+    lSuma->Close();
+    lBases->SQL().Clear();
+    lBases->SQL().Add(kBases);
+    lSuma->SQL().Clear();
+    lSuma->SQL().Add(kSumBase);
+    if (gInCodProt <= 0)
+        return;
+    lBases->SQL().Add(QStringLiteral(" and a.cod_prot = ") + QString::number(gInCodProt));
+    lBases->SQL().Add(QStringLiteral(" order by a.cod_conc"));
+    lSuma->SQL().Add(QStringLiteral(" and cod_prot = ") + QString::number(gInCodProt));
+}
+
+void TFrmNmTolva::GenerarResolucion()
+{
+    ValidarResolucion();
+    AsignarBases();
+    DtmGnLibre->InicLog();
+    BitBtnErrores->setEnabled(false);
+    DtmGnLibre->gBoIndErro = false;
+    try {
+        Despachar();
+    } catch (const Exception& e) {
+        TDateTime lDtFin = Now();
+        DtmGnLibre->CerrarLog(Now(), lDtFin);
+        throw Exception(e.Message());
+    }
+}
+
+void TFrmNmTolva::AbrirPlantilla(const QString& pStPlantilla, const QString& pStNombre)
+{
+    gStRutaPlan = RecibeArchivo(pStPlantilla);
+    // Until the type's document writer is part of the module, the run stops
+    // here with the template fetched.
+    throw Exception(QStringLiteral("La generación de \"%1\" no está disponible en esta versión (%2)")
+                        .arg(kTipos[qBound(0, gInTipReso, 9)], pStNombre));
+}
+
+void TFrmNmTolva::Despachar()
+{
+    auto nombre = [](SClientDataSet* pQry, const char* pNom, const char* pApe) {
+        return pQry->FieldByName(QString::fromLatin1(pNom))->AsString() + QLatin1Char(' ') +
+               pQry->FieldByName(QString::fromLatin1(pApe))->AsString();
+    };
+    switch (gInTipReso) {
+    case rsFonPrivCongelados:
+        AbrirPlantilla(QStringLiteral("VRFonPriv.doc"), nombre(DtmNmTolva->QryNmCespa, "DtfNomEmpl", "DtfApeEmpl"));
+        break;
+    case rsCesaDefPublicos:
+    case rsCesaDefPrivados:
+        AbrirPlantilla(QStringLiteral("VRCesadef.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
+        break;
+    case rsRetroDefinitivo:
+        AbrirPlantilla(QStringLiteral("VRetroDef.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
+        break;
+    case rsRetroParcial:
+        AbrirPlantilla(QStringLiteral("VRetroPar.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
+        break;
+    case rsCesaParPublicos:
+    case rsCesaParPrivados:
+        DtmGnLibre->InicLog();
+        AbrirPlantilla(QStringLiteral("VRCesapar.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
+        break;
+    case rsCerosCongelados:
+        AbrirPlantilla(QStringLiteral("VRCesaCero.doc"), nombre(DtmNmTolva->QryNmcontr, "NOM_EMPL", "APE_EMPL"));
+        break;
+    case rsExFallecido:
+        AbrirPlantilla(QStringLiteral("VRCesaExfalle.doc"), nombre(DtmNmTolva->QryNmcontr, "NOM_EMPL", "APE_EMPL"));
+        break;
+    default:
+        break;
+    }
+}
+
+QString TFrmNmTolva::RutaTrabajoLocal()
+{
+    if (FRutaTrabajoLocal.isEmpty()) {
+        RutaDocumentosProducto(QStringLiteral("\\VNmTolva\\"), true, FRutaTrabajoLocal);
+        if (!FRutaTrabajoLocal.endsWith(QLatin1Char('/')))
+            FRutaTrabajoLocal += QLatin1Char('/');
+    }
+    return FRutaTrabajoLocal;
+}
+
+QString TFrmNmTolva::RecibeArchivo(const QString& gStNomArchivo)
+{
+    QString lStError;
+    if (!ObtenerArchivoServidor(gStNomArchivo, RutaTrabajoLocal() + gStNomArchivo, DCOMCnction, lStError))
+        throw Exception(QStringLiteral("Error al recuperar el archivo: ") + lStError);
+    return RutaTrabajoLocal();
+}
+
+void TFrmNmTolva::BitBtnErroresClick(QObject*)
+{
+    DtmGnLibre->gStCodProg = QStringLiteral("VNmTolva");
+    DtmGnLibre->gStCodUsua = CodiUsua();
+    DtmGnLibre->gSmCodigoEmpresa = Empresa();
+    DtmGnLibre->gStTituloRpt = QStringLiteral("Reporte de Errores");
+    DtmGnLibre->GenerarRptError(gInSesion, DtmNmTolva->QryGnEmpre, false);
+}

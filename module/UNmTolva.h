@@ -4,6 +4,7 @@
 #include "UPARAREP.h"
 
 #include <QString>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -243,6 +244,10 @@ private:
     bool m_reubicada = false;
     QString FRutaTrabajoLocal;
 };
+
+// Runs a handler for Qt, which cannot carry exceptions: they go to the
+// application's exception display.
+void EjecutarManejador(const std::function<void()>& pManejador);
 
 extern TFrmNmTolva* FrmNmTolva;
 extern QString gStRutaFirma;
