@@ -1,0 +1,77 @@
+#pragma once
+// The main form's tests: the form logged in on the local server over the
+// demo database, with its data modules, as the module's load leaves them.
+#include "../framework/test_UPARAREP_Entorno.h"
+
+#include "DNmTolva.h"
+#include "UGnLibre.h"
+#include "UNmTolva.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+class TEntornoPrincipal : public TEntornoForma {
+protected:
+    void SetUp() override
+    {
+        TEntornoForma::SetUp();
+        GlobalesDeCarga(QStringLiteral("ADMIN"), QString::fromLatin1(kClaveDemo), QStringLiteral("1A"));
+        DtmGnLibre = new TDtmGnLibre;
+        DtmNmTolva = new TDtmNmTolva;
+        FrmNmTolva = new TFrmNmTolva;
+        FrmNmTolva->show();
+        FrmNmTolva->RethrowShowError();
+        ASSERT_TRUE(ErroresMostrados().isEmpty()) << Mostrados();
+        f = FrmNmTolva;
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+
+    void TearDown() override
+    {
+        delete FrmNmTolva;
+        FrmNmTolva = nullptr;
+        delete DtmNmTolva;
+        DtmNmTolva = nullptr;
+        delete DtmGnLibre;
+        DtmGnLibre = nullptr;
+        TEntornoForma::TearDown();
+    }
+
+    // Chooses a type with the keyboard, as the user does in the list.
+    void ElegirTipo(int pInTipo)
+    {
+        QComboBox* lCmb = f->CmbTipRepor;
+        lCmb->setFocus();
+        if (pInTipo == 0) {
+            lCmb->setCurrentIndex(1);
+            QTest::keyClick(lCmb, Qt::Key_Up);
+        } else {
+            lCmb->setCurrentIndex(pInTipo - 1);
+            QTest::keyClick(lCmb, Qt::Key_Down);
+        }
+    }
+
+    // Types into an edit and leaves it with Tab.
+    void Digitar(QLineEdit* pEdit, const QString& pStTexto)
+    {
+        pEdit->setFocus();
+        pEdit->selectAll();
+        if (pStTexto.isEmpty())
+            QTest::keyClick(pEdit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(pEdit, pStTexto);
+        QTest::keyClick(pEdit, Qt::Key_Tab);
+    }
+
+    QStringList MensajesMostrados() const
+    {
+        QStringList lTextos;
+        for (const QJsonObject& lError : ErroresMostrados())
+            lTextos << lError["message"].toString();
+        return lTextos;
+    }
+
+    TFrmNmTolva* f = nullptr;
+};

@@ -1,0 +1,154 @@
+// The main form's layout per resolution type: tabs, controls, grid and
+// selection button each type shows, and the values a type change resets.
+#include "test_UNmTolva_Entorno.h"
+
+#include "VLDBQbe.h"
+#include "VarnelDBgrid.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+struct TCasoTipo {
+    int tipo;
+    bool liqdef, retro;      // tabs
+    const char* grilla;      // the one grid shown
+    const char* seleccion;   // the one selection button shown
+    QStringList mostrados;   // further controls shown
+    QStringList ocultos;     // further controls hidden
+    int izquierdaEtiqueta, izquierdaCiudad;
+    int anchoCargo;
+};
+
+const QStringList kComunesOcultos = {"MemDiv", "Label32", "Label33", "MemConEmbar", "Label34", "VlFecFall",
+                                     "EdtFecFall", "EdtDirImagen", "Label35", "SpeedButton1",
+                                     "Lblconsecutivo", "EdtConsecutivo"};
+const QStringList kPares = {"Label21", "EdtResol", "Label22", "EdCertif"};
+const QStringList kCorte = {"Label23", "Edtfecpago", "VlFecpago", "Label2", "EdtDecreto", "GroupBox2"};
+
+const std::vector<TCasoTipo> kCasos = {
+    {0, true, false, "DBGFrm", "DBQbe1", kCorte, kComunesOcultos + kPares, 398, 399, 430},
+    {1, true, false, "DBGFrm", "DBQbe1", kCorte, kComunesOcultos + kPares, 398, 399, 430},
+    {2, false, false, "DBGFrm", "DBQbe1", kCorte + QStringList{"Label35", "EdtDirImagen", "SpeedButton1"},
+     QStringList{"MemDiv", "Label34", "Lblconsecutivo"} + kPares, 398, 399, 194},
+    {3, false, false, "DBGFrm", "DBQbe1", kCorte + QStringList{"Label35", "EdtDirImagen", "SpeedButton1"},
+     kPares, 398, 399, 194},
+    {4, false, false, "VDgNmcespa", "DBQbe2", kCorte, kComunesOcultos + kPares, 398, 399, 430},
+    {5, false, true, "DBGFrm", "DBQbe1", kCorte + kPares + QStringList{"Label33", "MemConEmbar"},
+     QStringList{"Grbpagaoter", "MemDiv", "Label32", "EdtDirImagen"}, 398, 399, 430},
+    {6, false, true, "DBGFrm", "DBQbe1", kCorte + kPares + QStringList{"Grbpagaoter", "MemDiv", "Label32"},
+     QStringList{"Label33", "MemConEmbar", "Label34"}, 398, 399, 430},
+    {7, false, false, "VDgNmcontr", "VLDBQbe1", {}, kCorte + kComunesOcultos + kPares, 15, 14, 430},
+    {8, false, false, "VDgNmcontr", "VLDBQbe1", QStringList{"Label34", "VlFecFall", "EdtFecFall"},
+     kCorte + kPares + QStringList{"MemDiv", "EdtDirImagen"}, 15, 14, 430},
+};
+
+void PrintTo(const TCasoTipo& c, std::ostream* os) { *os << "type " << c.tipo; }
+
+class Tipos : public TEntornoPrincipal, public testing::WithParamInterface<TCasoTipo> {};
+
+bool Mostrado(QWidget* pForma, const QString& pStNombre)
+{
+    auto lControl = pForma->findChild<QWidget*>(pStNombre);
+    EXPECT_NE(lControl, nullptr) << pStNombre.toStdString();
+    return lControl && !lControl->isHidden();
+}
+
+bool TabMostrado(TFrmNmTolva* f, QWidget* pPagina) { return f->PgcLiqDef->isTabVisible(f->PgcLiqDef->indexOf(pPagina)); }
+
+} // namespace
+
+TEST_P(Tipos, EachTypeShowsItsControlsGridAndSelection)
+{
+    const TCasoTipo& c = GetParam();
+    // From a type whose layout differs in every respect.
+    ElegirTipo(c.tipo == 7 ? 5 : 7);
+    f->Edtproto->setText(QStringLiteral("3"));
+    ElegirTipo(c.tipo);
+    EXPECT_EQ(gInTipReso, c.tipo);
+    EXPECT_EQ(TabMostrado(f, f->TbsLiqdef), c.liqdef);
+    EXPECT_EQ(TabMostrado(f, f->TabRetroAct), c.retro);
+    EXPECT_TRUE(TabMostrado(f, f->TabsDatosA));
+    EXPECT_TRUE(TabMostrado(f, f->TabSheet1));
+    for (const char* lGrilla : {"DBGFrm", "VDgNmcespa", "VDgNmcontr"})
+        EXPECT_EQ(Mostrado(f, lGrilla), QLatin1String(lGrilla) == QLatin1String(c.grilla)) << lGrilla;
+    for (const char* lBoton : {"DBQbe1", "DBQbe2", "VLDBQbe1"})
+        EXPECT_EQ(Mostrado(f, lBoton), QLatin1String(lBoton) == QLatin1String(c.seleccion)) << lBoton;
+    for (const QString& lNombre : c.mostrados)
+        EXPECT_TRUE(Mostrado(f, lNombre)) << lNombre.toStdString();
+    for (const QString& lNombre : c.ocultos)
+        EXPECT_FALSE(Mostrado(f, lNombre)) << lNombre.toStdString();
+    EXPECT_EQ(f->EdtCiudad->x(), c.izquierdaCiudad);
+    EXPECT_EQ(f->Label6->x(), c.izquierdaEtiqueta);
+    EXPECT_EQ(f->EdtCargoR->width(), c.anchoCargo);
+    EXPECT_TRUE(f->Edtproto->text().isEmpty());
+    EXPECT_EQ(gInCodProt, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(UNmTolva, Tipos, testing::ValuesIn(kCasos));
+
+class Forma : public TEntornoPrincipal {};
+
+TEST_F(Forma, StartsOnTypeZeroWithTheDefaultTexts)
+{
+    EXPECT_EQ(f->CmbTipRepor->count(), 10);
+    EXPECT_EQ(f->CmbTipRepor->itemText(2), QStringLiteral("3. Resolución Cesantías Parciales   Fondos Publicos Fin de Año"));
+    EXPECT_EQ(f->CmbTipRepor->itemText(9), QString());
+    EXPECT_EQ(f->CmbTipRepor->currentIndex(), 0);
+    EXPECT_EQ(gInTipReso, 0);
+    EXPECT_FALSE(TabMostrado(f, f->TabRetroAct));
+    EXPECT_EQ(f->EdtDecreto->text(), QStringLiteral("3118 del 26 de Diciembre de 1968"));
+    EXPECT_TRUE(f->ChkPago->isChecked());
+    EXPECT_FALSE(f->BitBtnErrores->isEnabled());
+    EXPECT_TRUE(f->EdtTitulo->isHidden());
+    EXPECT_EQ(f->DBQbe2->width(), 90);
+    for (QLineEdit* lEdit : {f->EdtNomEmpl, f->EdtApeEmpl, f->EdtCodCar, f->EdtCargoR, f->EdtNomRespC})
+        EXPECT_FALSE(lEdit->isEnabled());
+    EXPECT_TRUE(f->EdtIdentEmpl->isEnabled());
+    EXPECT_TRUE(f->EdtCodRespc->isEnabled());
+    EXPECT_TRUE(f->MemAcuerdo->toPlainText().startsWith(QStringLiteral("1742 de Octubre 14 de 2003")));
+}
+
+TEST_F(Forma, TheEmptyItemAndTypedTextKeepTabsAndPairsAndUseTheGeneralSelection)
+{
+    ElegirTipo(5);
+    ElegirTipo(9);
+    EXPECT_EQ(gInTipReso, 9);
+    EXPECT_TRUE(TabMostrado(f, f->TabRetroAct));
+    EXPECT_FALSE(f->EdtResol->isHidden());
+    ElegirTipo(7);
+    f->CmbTipRepor->lineEdit()->selectAll();
+    QTest::keyClicks(f->CmbTipRepor->lineEdit(), QStringLiteral("xyz"));
+    EXPECT_EQ(gInTipReso, -1);
+    EXPECT_FALSE(f->DBGFrm->isHidden());
+    EXPECT_FALSE(f->DBQbe1->isHidden());
+    EXPECT_TRUE(f->VDgNmcontr->isHidden());
+    EXPECT_TRUE(f->VLDBQbe1->isHidden());
+}
+
+TEST_F(Forma, TheCutOffCaptionOfTypeFourStays)
+{
+    EXPECT_EQ(f->Label23->text(), QStringLiteral("Fecha Corte Cesantía"));
+    ElegirTipo(4);
+    ElegirTipo(0);
+    EXPECT_EQ(f->Label23->text(), QStringLiteral("Fecha de corte"));
+}
+
+TEST_F(Forma, PayeeSwitchEnablesTheThirdPartyFieldsAndKeepsTheirTexts)
+{
+    ElegirTipo(6);
+    f->PgcLiqDef->setCurrentWidget(f->TabRetroAct);
+    f->EdtIdTerce->setText(QStringLiteral("123"));
+    QTest::mouseClick(f->ChkPago, Qt::LeftButton);
+    EXPECT_FALSE(f->ChkPago->isChecked());
+    for (QWidget* lControl : std::initializer_list<QWidget*>{f->EdtIdTerce, f->EdtNomTerce, f->EdtApeTerce, f->MemConcepto})
+        EXPECT_FALSE(lControl->isEnabled());
+    EXPECT_EQ(f->EdtIdTerce->text(), QStringLiteral("123"));
+    QTest::mouseClick(f->ChkPago, Qt::LeftButton);
+    EXPECT_TRUE(f->EdtNomTerce->isEnabled());
+}
