@@ -12,6 +12,7 @@
 #include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
+#include "SuitePaths.h"
 #include "UGnLibre.h"
 #include "UNmTolva.h"
 #include "UPARAREP.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -211,6 +213,8 @@ protected:
         gInTipReso = 0;
         dtm = std::make_unique<TDtmNmTolva>();
         DtmNmTolva = dtm.get();
+        for (int i = 0; i < dtm->QryNmTolva->SQL().Count(); ++i)
+            seleccion << dtm->QryNmTolva->SQL()[i];
         forma = std::make_unique<TFrmNmTolva>();
         FrmNmTolva = forma.get();
         SDCOMConnection* conexion = forma->DCOMCnction;
@@ -247,7 +251,11 @@ protected:
     {
         gInTipReso = pInTipo;
         forma->Edtfecpago->setText(pStCorte);
+        // Each opening adds the type and date lines to the declared statement.
         dtm->QryNmTolva->Close();
+        dtm->QryNmTolva->SQL().Clear();
+        for (const QString& linea : seleccion)
+            dtm->QryNmTolva->SQL().Add(linea);
         dtm->QryNmTolva->Open();
         ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), Variant(pDbEmpleado)));
     }
@@ -256,6 +264,7 @@ protected:
 
     QTemporaryDir home;
     std::vector<std::pair<std::string, QByteArray>> guardados;
+    QStringList seleccion;
     TDtmGnLibre libre;
     std::unique_ptr<TDtmNmTolva> dtm;
     std::unique_ptr<TFrmNmTolva> forma;

@@ -1,0 +1,346 @@
+// The definitive severance resolution and its certificate of types 0 and 1,
+// generated for demo employees and read back from the saved documents.
+#include "test_Generador.h"
+
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "MontoEscrito.h"
+
+#include <QTest>
+
+namespace {
+
+// The employees of the demo data: E01 paid by the public fund with its
+// resolution number on record, E04 by a private fund with interest.
+struct TEmpleado {
+    int tipo;
+    double cedula;
+    const char* nombre;
+    const char* cedulaTexto;
+    const char* entidad;     // fund name as the second article prints it
+    const char* cargo;       // position and level-4 unit
+    double pces, pint, base;
+};
+
+const TEmpleado kE01 = {0,      19345678,   "JOSE ALFREDO MARTINEZ RODRIGUEZ",
+                        "19.345.678", "fondo nacional del ahorro",
+                        "ESCRIBIENTE del(la) JURISDICCION ORDINARIA LABORAL DE BOGOTA",
+                        3431875, 0, 3431875};
+const TEmpleado kE04 = {1,      80234567,   "CARLOS EDUARDO RAMIREZ VELANDIA",
+                        "80.234.567", "pensiones y cesantias porvenir s.a.",
+                        "OFICIAL MAYOR del(la) JURISDICCION ORDINARIA LABORAL DE BOGOTA",
+                        4335000, 520200, 4335000};
+
+QString Palabras(double valor)
+{
+    QString texto;
+    MontoEnLetras(1, FrmNmTolva->CdsTemporal, texto, valor);
+    return texto;
+}
+
+QString Hoy(const char* formato) { return FormatDateTime(QString::fromLatin1(formato), Date()); }
+
+QVector<QString> Fila(const char* a, const char* b) { return {QString::fromUtf8(a), QString::fromUtf8(b)}; }
+
+} // namespace
+
+class GeneradorCesaDef : public Generador {
+protected:
+    void SetUp() override
+    {
+        Generador::SetUp();
+        forma->MemAcuerdo->setPlainText(QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala \n"
+                                                       "Administrativa del Consejo Superior de Ostreval "));
+        forma->MemExp->setPlainText(QStringLiteral("el Jefe de la Sección\nde Prestaciones Sociales\n \n "));
+        forma->MemConcep->setPlainText(QString());
+        forma->EdtFPazySalv->setText(QString());
+        forma->EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
+        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
+        forma->Edtnumreso->setText(QString());
+        forma->EdtFecreso->setText(QString());
+        forma->EdtRealizo->setText(QStringLiteral("JPR"));
+        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
+        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
+        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
+        forma->EdtCargoR->setText(QStringLiteral("Jefe de la Sección"));
+        forma->EdtNomRespC->setText(QStringLiteral("PEDRO"));
+        forma->EdtApeRespC->setText(QStringLiteral("GOMEZ"));
+        gStSexRespC = QStringLiteral("M");
+        gBoVistaPrev = true;
+    }
+
+    // One document as the run makes it: the template fetched from the
+    // server, opened, filled, and shown (or printed).
+    TDocumento Generar(const char* plantilla, const QString& nombre, QChar certificado)
+    {
+        gStInfoSecc = dtm->BuscaInfosecc();
+        gStRutaPlan = forma->RecibeArchivo(QString::fromLatin1(plantilla));
+        dtm->ConexionWord(QString::fromLatin1(plantilla), nombre);
+        dtm->ExportaWord(certificado);
+        const QString ruta = gVaWordDoc.FullName();
+        QCoreApplication::processEvents();
+        return generador::LeerDocx(ruta);
+    }
+
+    QStringList Abiertos() const
+    {
+        QFile f(RutaRaiz("abiertos.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The three liquidation tables of a definitive document.
+    void RevisarTablas(const QVector<TBloque>& b, const TEmpleado& e)
+    {
+        ASSERT_GE(b.size(), 6);
+        ASSERT_TRUE(b[1].tabla && b[3].tabla && b[5].tabla);
+        EXPECT_TRUE(b[1].sinBordes);
+        EXPECT_TRUE(b[3].sinBordes);
+        EXPECT_FALSE(b[5].sinBordes);
+        const QString asignacion = e.tipo == 0 ? "$ 2.850.000,00" : "$ 3.600.000,00";
+        EXPECT_TRUE(b[1].celdas.contains(QVector<QString>{"Asignacion Basica", asignacion}));
+        EXPECT_TRUE(b[1].celdas.contains(QVector<QString>{"Bonificacion por Servicios Prestados",
+                                                          e.tipo == 0 ? "$ 83.125,00" : "$ 105.000,00"}));
+        EXPECT_EQ(b[1].celdas.size(), 5);
+        EXPECT_EQ(b[3].celdas, (QVector<QVector<QString>>{
+                                   {"Total Salario Base de Liquidación ", "$ " + FormatoMonto(e.base)},
+                                   {"Total Cesantía ", "$ " + FormatoMonto(e.pces)}}));
+        if (e.tipo == 1) {
+            EXPECT_EQ(b[5].celdas, (QVector<QVector<QString>>{
+                                       Fila("Intereses de Ley Proporcional (12%) ", "$ 520.200,00"),
+                                       Fila("Total Cesantía Liquidada ", "$ 4.855.200,00")}));
+            EXPECT_EQ(b[5].negrilla, (QVector<QVector<bool>>{{false, false}, {true, false}}));
+        } else {
+            EXPECT_EQ(b[5].celdas, (QVector<QVector<QString>>{Fila("Total Cesantía Liquidada  ", "$ 3.431.875,00"),
+                                                              Fila(" ", " ")}));
+            EXPECT_EQ(b[5].negrilla, (QVector<QVector<bool>>{{true, false}, {false, false}}));
+        }
+    }
+
+    // Variables both documents carry.
+    void RevisarComunes(const TDocumento& d, const TEmpleado& e)
+    {
+        const QString nombre = QString::fromUtf8(e.nombre);
+        EXPECT_EQ(d.variables.at("Seccional"), "RAMA JUDICIAL\r\nSECCIONAL BOGOTA");
+        EXPECT_EQ(d.variables.at("NomEmplec"), nombre);
+        EXPECT_EQ(d.variables.at("NomEmpleCa"), nombre);
+        EXPECT_EQ(d.variables.at("CodEmple"), QString::fromLatin1(e.cedulaTexto));
+        EXPECT_EQ(d.variables.at("FecPeriodo"), "01 de enero de 2025 y el 31 de diciembre de 2025");
+        EXPECT_EQ(d.variables.at("DiaInter"), "0");
+        EXPECT_EQ(d.variables.at("DiaLabo"), "360");
+        EXPECT_EQ(d.variables.at("coeficiente"), "1,00000");
+        EXPECT_EQ(d.variables.at("infosec"), "Calle 72 No. 7-96 Piso 4 Conmutador -  6013817200");
+    }
+};
+
+TEST_F(GeneradorCesaDef, ResolutionCarriesTheVariablesTablesArticlesAndNotification)
+{
+    for (const TEmpleado* e : {&kE01, &kE04}) {
+        SCOPED_TRACE(e->nombre);
+        Seleccionar(e->tipo, e->cedula);
+        if (e->tipo == 1)
+            forma->MemConcep->setPlainText(QStringLiteral("EMBARGO JUZGADO 3\nLIBRANZA"));
+        const QString nombre = QString::fromUtf8(e->nombre);
+        const TDocumento d = Generar("VRCesadef.doc", nombre, QLatin1Char('N'));
+        RevisarComunes(d, *e);
+        const bool conNumero = e->tipo == 0;   // E01 has its resolution on record
+        EXPECT_EQ(d.variables.at("numreso"), conNumero ? "0087" : " ");
+        EXPECT_EQ(d.variables.at("fecreso"), conNumero ? "23 de enero de 2026" : " ");
+        EXPECT_EQ(gStFecReso, conNumero ? "23/01/2026" : "");
+        EXPECT_EQ(d.variables.at("NomEmple"), nombre);
+        EXPECT_EQ(d.variables.at("NomCargN"), QString::fromUtf8(e->cargo));
+        EXPECT_EQ(d.variables.at("Fecdej"), "31 de diciembre de 2025");
+        EXPECT_EQ(d.variables.at("CargoR"), "JEFE DE LA SECCIóN");
+        EXPECT_EQ(d.variables.at("Decreto"), "3118 del 26 de Diciembre de 1968");
+        EXPECT_EQ(d.variables.at("Acuerdo"),
+                  "1742 de Octubre 14 de 2003, proferido por la Sala  Administrativa del Consejo Superior de Ostreval");
+        EXPECT_EQ(d.variables.at("Expedida"), "el Jefe de la Sección de Prestaciones Sociales");
+        EXPECT_EQ(d.variables.at("parrafo3"), " ");   // level 1 is not 0
+        EXPECT_EQ(d.variables.at("Certifica"), "según ");
+        EXPECT_EQ(d.variables.count("Cargo"), 0u);
+        EXPECT_EQ(d.variables.count("valcesa"), 0u);
+
+        const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+        RevisarTablas(b, *e);
+        const double reconocido = e->pces;   // type 1 adds the interest
+        const double total = e->tipo == 1 ? e->pces + e->pint : reconocido;
+        const QString fondo = e->tipo == 1 ? " Fondo de " : "";
+        const QString descuento = e->tipo == 1 ? ", Previo descuento de las obligaciones derivadas de los siguientes "
+                                                 "Conceptos EMBARGO JUZGADO 3  LIBRANZA"
+                                               : "";
+        const QString dada = conNumero ? "Dada en Bogotá D.C., a los 23  dias de enero de 2026"
+                                       : "Dada en Bogotá D.C., a los  ";
+        const QString subrayado52(52, QLatin1Char('_'));
+        const QStringList esperado = {
+            "", "[tabla]", "", "[tabla]", "", "[tabla]", "", "RESUELVE", "",
+            "ARTICULO PRIMERO.- Reconocer a favor de " + nombre
+                + ", quien se identifica con la cédula de ciudadanía número " + e->cedulaTexto + ", la suma de "
+                + Palabras(total) + " ($" + FormatoMonto(total) + "), por concepto de cesantía definitiva de "
+                "conformidad con lo expuesto en la parte motiva del presente acto administrativo.",
+            "",
+            "ARTICULO SEGUNDO.- La suma reconocida en el artículo anterior, será cancelada por el " + fondo
+                + e->entidad + " de la cuenta global, a la cual la entidad giran doceavas anticipadas" + descuento + ".",
+            "",
+            "ARTICULO TERCERO.-  La presente Resolución rige a partir de la fecha de su expedición y contra ella "
+            "procede  el recurso de reposición y en subsidio el de apelación el cual deberá interponerse dentro de  "
+            "los diez (10) días siguientes a la notificación con el lleno de los requisitos establecidos  en el "
+            "artículo 67 Ley 1437 de 2011.",
+            "",
+            "NOTIFÍQUESE Y CUMPLASE",
+            dada, "", "",
+            "MARTA LUCIA ROJAS DIAZ", "",
+            "RH/N JPR", "", "",
+            "NOTIFICACIÓN", "",
+            "EN LA FECHA______________DE ___________DEL AÑO__________________",
+            "NOTIFIQUÉ PERSONALMENTE DEL CONTENIDO DE LA PRESENTE RESOLUCIÓN A " + nombre
+                + ", QUIEN SE IDENTIFICA CON CÉDULA DE CIUDADANÍA No. " + e->cedulaTexto + ".",
+            "",
+            "SE DEJA CONSTANCIA QUE EL INTERESADO HA RECIBIDO UNA COPIA INTEGRA, AUTENTICA Y GRATUITA DEL PRESENTE "
+            "ACTO ADMINISTRATIVO.",
+            "", "",
+            "RENUNCIA A TERMINOS SI _____  NO _____ ", "",
+            "EL NOTIFICADO" + subrayado52, "", "", "",
+            "EL NOTIFICADOR" + subrayado52, ""};
+        EXPECT_EQ(d.Lineas(b), esperado);
+        auto tamano = [&](const QString& inicio) {
+            for (const TBloque& x : b)
+                if (!x.tabla && x.texto.startsWith(inicio))
+                    return x.medios;
+            return -1;
+        };
+        EXPECT_EQ(tamano("RESUELVE"), 22);
+        EXPECT_EQ(tamano("Dada en"), 22);
+        EXPECT_EQ(tamano("RH/N"), 16);
+        EXPECT_EQ(tamano("NOTIFICACIÓN"), 18);
+        EXPECT_EQ(gDbTotCesa, total);
+    }
+    // A preview shows both documents (the viewer starts on its own) and prints nothing.
+    QTest::qWaitFor([&] { return Abiertos().size() >= 2; }, 20000);
+    EXPECT_EQ(Abiertos().size(), 2);
+    EXPECT_TRUE(QDir(RutaRaiz("impresos")).isEmpty());
+}
+
+TEST_F(GeneradorCesaDef, CertificateCarriesTheVariablesTablesAndFooter)
+{
+    struct TCaso {
+        const TEmpleado* e;
+        const char* sexo;
+        const char* cargo;
+    };
+    const TCaso casos[] = {{&kE01, "F", "LA SCRITA "}, {&kE04, "M", "EL SUSCRITO "}, {&kE01, "", "EL SUSCRITO "}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.e->nombre);
+        Seleccionar(c.e->tipo, c.e->cedula);
+        gStSexRespC = QString::fromLatin1(c.sexo);
+        const TDocumento d = Generar("VCertifCesaDef.doc", QStringLiteral("Certificado... "), QLatin1Char('S'));
+        RevisarComunes(d, *c.e);
+        EXPECT_EQ(d.variables.at("Cargo"), QString::fromLatin1(c.cargo));
+        const double suma = c.e->pces + c.e->pint;   // always with the interest
+        EXPECT_EQ(d.variables.at("valcesa"), Palabras(suma) + " ($" + FormatoMonto(suma) + "), ");
+        EXPECT_EQ(d.variables.count("NomEmple"), 0u);
+        EXPECT_EQ(d.variables.count("Acuerdo"), 0u);
+
+        const QVector<TBloque> b = d.Despues(QStringLiteral("manera:"));
+        RevisarTablas(b, *c.e);
+        const QStringList esperado = {
+            "", "[tabla]", "", "[tabla]", "", "[tabla]", "", "", "",
+            "La presente certificación se expide en Bogotá D.C.a los " + Hoy("dd") + " días del mes de " + Hoy("mmmm")
+                + " de " + Hoy("yyyy"),
+            "", "", "PEDRO GOMEZ", " Jefe de prestaciones Sociales ", "", "JPR"};
+        EXPECT_EQ(d.Lineas(b), esperado);
+        ASSERT_EQ(b.size(), esperado.size());
+        EXPECT_EQ(b[9].medios, 22);
+        EXPECT_EQ(b[13].medios, 16);
+        EXPECT_EQ(b[15].medios, 16);
+    }
+}
+
+TEST_F(GeneradorCesaDef, PazYSalvoParagraphOnlyForLevelZeroWithADate)
+{
+    struct TCaso {
+        int nivel;
+        const char* fecha;
+        const char* parrafo;
+    };
+    const TCaso casos[] = {
+        {0, "07/11/2025",
+         "\rQue conforme a lo anterior, se allegaron los tres(3) paz y salvos de biblioteca, Seguridad del Palacio de "
+         "Ostreval y AG07-318 del 07 de noviembre, expedidos por los servidores judiciales competentes para ello en "
+         "cada uno de los casos y a nombre de JOSE ALFREDO MARTINEZ RODRIGUEZ.\r"},
+        {0, "", " "},
+        {1, "07/11/2025", " "},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.parrafo);
+        Base()->Execute(QStringLiteral("UPDATE NM_CONTR SET COD_NIV1 = :N WHERE COD_EMPL = 19345678"), {Variant(c.nivel)});
+        Seleccionar(0, kE01.cedula);
+        forma->EdtFPazySalv->setText(QString::fromLatin1(c.fecha));
+        const TDocumento d = Generar("VRCesadef.doc", QStringLiteral("paz y salvo"), QLatin1Char('N'));
+        EXPECT_EQ(d.variables.at("parrafo3"), QString::fromUtf8(c.parrafo));
+        // Level 0 has the recourse of reposition alone.
+        const QStringList lineas = d.Lineas(d.cuerpo);
+        const bool soloReposicion =
+            lineas.filter(QStringLiteral("procede  el recurso de reposición el cual deberá")).size() == 1;
+        EXPECT_EQ(soloReposicion, c.nivel == 0);
+    }
+}
+
+TEST_F(GeneradorCesaDef, TypedNumberAndDateWinOverTheRecordedOnes)
+{
+    Seleccionar(0, kE01.cedula);
+    forma->Edtnumreso->setText(QStringLiteral("1234"));
+    forma->EdtFecreso->setText(QStringLiteral("5/3/2026"));
+    const TDocumento d = Generar("VRCesadef.doc", QStringLiteral("tecleado"), QLatin1Char('N'));
+    EXPECT_EQ(d.variables.at("numreso"), "1234");
+    EXPECT_EQ(d.variables.at("fecreso"), "05 de marzo de 2026");
+    EXPECT_EQ(gStFecReso, "5/3/2026");
+    EXPECT_EQ(d.Lineas(d.cuerpo).filter("Dada en Bogotá D.C., a los 05  dias de marzo de 2026").size(), 1);
+}
+
+TEST_F(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
+{
+    Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET FEC_DESD = NULL, DIA_NOTR = NULL WHERE RMT_CESA = 1"));
+    Seleccionar(0, kE01.cedula);
+    const TDocumento d = Generar("VCertifCesaDef.doc", QStringLiteral("Certificado... "), QLatin1Char('S'));
+    EXPECT_EQ(d.variables.at("FecPeriodo"), " y el 31 de diciembre de 2025");
+    EXPECT_EQ(d.variables.at("DiaInter"), "");
+    EXPECT_EQ(d.variables.at("coeficiente"), "1,00000");
+}
+
+TEST_F(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
+{
+    gBoVistaPrev = false;
+    Seleccionar(1, kE04.cedula);
+    Generar("VRCesadef.doc", QString::fromUtf8(kE04.nombre), QLatin1Char('N'));
+    Generar("VCertifCesaDef.doc", QStringLiteral("Certificado... "), QLatin1Char('S'));
+    const QStringList impresos = QDir(RutaRaiz("impresos")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(impresos, (QStringList{"0.docx", "1.docx"}));
+    const TDocumento resolucion = generador::LeerDocx(RutaRaiz("impresos/0.docx"));
+    const TDocumento certificado = generador::LeerDocx(RutaRaiz("impresos/1.docx"));
+    EXPECT_EQ(resolucion.Lineas(resolucion.cuerpo).filter("EL NOTIFICADOR").size(), 1);
+    EXPECT_EQ(certificado.Lineas(certificado.cuerpo).last(), "JPR");
+    EXPECT_TRUE(Abiertos().isEmpty());
+    EXPECT_FALSE(gVaWordApp->Visible());
+}
+
+TEST_F(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
+{
+    gStRutaPlan = RutaRaiz("sin plantillas");
+    try {
+        dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("nada"));
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "No se Cargo el Archivo de Word VRCesadef.docVerifique que la plantilla este en la ruta "
+                                   + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+    }
+}
+
+TEST_F(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
+{
+    Seleccionar(0, kE01.cedula);
+    forma->Edtfecpago->setText(QString());
+    gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesadef.doc"));
+    EXPECT_THROW(dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("sin corte")), EConvertError);
+    EXPECT_TRUE(QFileInfo::exists(gVaWordDoc.FullName()));
+}
