@@ -11,7 +11,6 @@
 #include "UGnLibre.h"
 
 #include <QLineEdit>
-#include "UPARAREP.h"
 
 namespace {
 
@@ -180,7 +179,7 @@ QString TDtmNmTolva::BuscaInfosecc()
 {
     QryGnInfsc->Close();
     QryGnInfsc->ParamByName(QStringLiteral("pcodempr"))->SetAsInteger(Application->Tag());
-    QryGnInfsc->ParamByName(QStringLiteral("pcodusua"))->SetAsString(gStUsuarioActivo);
+    QryGnInfsc->ParamByName(QStringLiteral("pcodusua"))->SetAsString(FrmNmTolva->CodiUsua());
     QryGnInfsc->Open();
     return CampoSiHay(QryGnInfsc, "DIR_SECC") + QStringLiteral(" Conmutador -  ") + CampoSiHay(QryGnInfsc, "TEL_SECC");
 }

@@ -41,9 +41,6 @@ void TDtmNmTolva::CuerpoResolucion(QChar TipResu)
     Tamano(11);
     FuenteArial();
     Agregar(QStringLiteral("\rRESUELVE\r\r"));
-    const QString lStRecurso = QryNmTolva->FieldByName(QStringLiteral("COD_NIV1"))->AsInteger() == 0
-        ? QStringLiteral(" el recurso de reposición ")
-        : QStringLiteral(" el recurso de reposición y en subsidio el de apelación ");
     const QString lStFondo = gInTipReso == 1 ? QStringLiteral(" Fondo de ") : QString();
     const QString lStConceptos = TextoMemo(FrmNmTolva->MemConcep);
     const QString lStDescuento = gInTipReso == 1 && !lStConceptos.isEmpty()
@@ -52,6 +49,10 @@ void TDtmNmTolva::CuerpoResolucion(QChar TipResu)
         : QString();
 
     if (TipResu == QLatin1Char('D')) {
+        // Only this kind prints the recourse; the frozen-fund kind has QryNmTolva closed.
+        const QString lStRecurso = QryNmTolva->FieldByName(QStringLiteral("COD_NIV1"))->AsInteger() == 0
+            ? QStringLiteral(" el recurso de reposición ")
+            : QStringLiteral(" el recurso de reposición y en subsidio el de apelación ");
         const QString lStNombre = NombreCompleto(QryNmTolva);
         const double lDbCedula = QryNmTolva->FieldByName(QStringLiteral("Cod_empl"))->AsFloat();
         const QString lStEntidad = QryNmEnti->IsEmpty() ? QString() : QryNmEnti->FieldByName(QStringLiteral("NOM_ENTI"))->AsString();

@@ -88,6 +88,11 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
             lPlan.Close(false);
         if (lApp)
             lApp->Quit();
+        // The module now holds this call's objects only, so that the run's
+        // handler closes nothing of an earlier document left open for the user.
+        gVaWordApp = lApp;
+        gVaWordPlan = TWordDocument();
+        gVaWordDoc = TWordDocument();
         throw Exception(QStringLiteral("No se Cargo el Archivo de Word ") + plantilla
                         + QStringLiteral("Verifique que la plantilla este en la ruta ")
                         + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));

@@ -298,6 +298,19 @@ TEST_F(GeneradorCesaDef, TypedNumberAndDateWinOverTheRecordedOnes)
     EXPECT_EQ(d.Lineas(d.cuerpo).filter("Dada en Bogotá D.C., a los 05  dias de marzo de 2026").size(), 1);
 }
 
+TEST_F(GeneradorCesaDef, ZeroValueAndDeceasedTypesLookUpNoResolutionNumber)
+{
+    Seleccionar(0, kE01.cedula);
+    for (int tipo : {7, 8}) {
+        gInTipReso = tipo;
+        gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesadef.doc"));
+        dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("sin numero"));
+        EXPECT_EQ(gVaWordDoc.Variables().Item(QStringLiteral("numreso")).Value(), " ");
+        EXPECT_EQ(gVaWordDoc.Variables().Item(QStringLiteral("fecreso")).Value(), " ");
+        EXPECT_EQ(gStFecReso, "");
+    }
+}
+
 TEST_F(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
 {
     Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET FEC_DESD = NULL, DIA_NOTR = NULL WHERE RMT_CESA = 1"));
@@ -326,6 +339,10 @@ TEST_F(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
 
 TEST_F(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
 {
+    // A resolution already completed stays with the user.
+    Seleccionar(0, kE01.cedula);
+    Generar("VRCesadef.doc", QStringLiteral("completa"), QLatin1Char('N'));
+    const TWordDocument completa = gVaWordDoc;
     gStRutaPlan = RutaRaiz("sin plantillas");
     try {
         dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("nada"));
@@ -334,6 +351,10 @@ TEST_F(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
         EXPECT_EQ(e.Message(), "No se Cargo el Archivo de Word VRCesadef.docVerifique que la plantilla este en la ruta "
                                    + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
     }
+    // What the run's handler would close and quit is only this call's.
+    EXPECT_FALSE(gVaWordPlan.IsAssigned());
+    gVaWordApp->Quit();
+    EXPECT_EQ(completa.Variables().Item(QStringLiteral("numreso")).Value(), "0087");
 }
 
 TEST_F(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
