@@ -33,6 +33,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +197,21 @@ void Mostrar(std::initializer_list<QWidget*> pControles, bool pBoVisible)
     for (QWidget* lControl : pControles)
         lControl->setVisible(pBoVisible);
 }
+
+// Leaving an edit runs its exit handler; an error keeps the edit's text.
+class TFiltroSalida : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QObject*, std::function<void()>> Manejadores;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && Manejadores.contains(watched))
+            EjecutarManejador(Manejadores.value(watched));
+        return false;
+    }
+};
 
 int16_t Empresa() { return int16_t(Application->Tag()); }
 
@@ -505,28 +521,18 @@ void TFrmNmTolva::ConectarManejadores()
     enlazar(BitBtnImprimir, &TFrmNmTolva::BitBtnImprimirClick);
     enlazar(BitBtnErrores, &TFrmNmTolva::BitBtnErroresClick);
     connect(PlantillasWord1, &QAction::triggered, this, [this] { EjecutarManejador([this] { PlantillasWord1Click(this); }); });
-    for (QLineEdit* lEdit : {EdtIdentEmpl, EdtCodRespc, Edtproto})
-        lEdit->installEventFilter(this);
+    auto lSalida = new TFiltroSalida(this);
+    lSalida->Manejadores = {{EdtIdentEmpl, [this] { EdtIdentEmplExit(EdtIdentEmpl); }},
+                            {EdtCodRespc, [this] { EdtCodRespcExit(EdtCodRespc); }},
+                            {Edtproto, [this] { EdtprotoExit(Edtproto); }}};
+    for (QObject* lEdit : lSalida->Manejadores.keys())
+        lEdit->installEventFilter(lSalida);
     DBQbe1->OnClick = [this](QObject* s) { DBQbe1Click(s); };
     DBQbe2->OnClick = [this](QObject* s) { DBQbe2Click(s); };
     VLDBQbe1->OnClick = [this](QObject* s) { VLDBQbe1Click(s); };
     DBQbe1->OnSetupParametros = [this](QObject* s) { DBQbe1SetupParametros(s); };
     DBQbe2->OnSetupParametros = [this](QObject* s) { DBQbe2SetupParametros(s); };
     VLDBQbe1->OnSetupParametros = [this](QObject* s) { VLDBQbe1SetupParametros(s); };
-}
-
-// Leaving an edit runs its exit handler; an error keeps the edit's text.
-bool TFrmNmTolva::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == EdtIdentEmpl)
-            EjecutarManejador([this] { EdtIdentEmplExit(EdtIdentEmpl); });
-        else if (watched == EdtCodRespc)
-            EjecutarManejador([this] { EdtCodRespcExit(EdtCodRespc); });
-        else if (watched == Edtproto)
-            EjecutarManejador([this] { EdtprotoExit(Edtproto); });
-    }
-    return TfrmFormaReporte::eventFilter(watched, event);
 }
 
 void TFrmNmTolva::FormCreate(QObject* Sender)

@@ -3,6 +3,7 @@
 // demo database, with its data modules, as the module's load leaves them.
 #include "../framework/test_UPARAREP_Entorno.h"
 
+#include "DLLUFORM.h"
 #include "DNmTolva.h"
 #include "UGnLibre.h"
 #include "UNmTolva.h"
@@ -20,6 +21,7 @@ protected:
         DtmGnLibre = new TDtmGnLibre;
         DtmNmTolva = new TDtmNmTolva;
         FrmNmTolva = new TFrmNmTolva;
+        Captura = new TCaptura(nullptr);
         FrmNmTolva->show();
         FrmNmTolva->RethrowShowError();
         ASSERT_TRUE(ErroresMostrados().isEmpty()) << Mostrados();
@@ -30,6 +32,8 @@ protected:
 
     void TearDown() override
     {
+        delete Captura;
+        Captura = nullptr;
         delete FrmNmTolva;
         FrmNmTolva = nullptr;
         delete DtmNmTolva;

@@ -1,0 +1,243 @@
+// The main form's context: texts that follow the company and seccional, the
+// responsible persons and the prototype, picked or typed.
+#include "test_UNmTolva_Entorno.h"
+
+#include "DLLUFORM.h"
+#include "SClientDataSet.h"
+#include "VPField.h"
+#include "VlCmbCodigo.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kEncabezado = QStringLiteral("Dirección Ejecutiva de Ostreval ");
+
+class Contexto : public TEntornoPrincipal {
+protected:
+    // Answers the next lookup: notes the values of its first column and
+    // accepts the row whose first column holds pStValor (none: cancels).
+    void ResponderCaptura(const QString& pStValor)
+    {
+        auto lTimer = new QTimer(f);
+        lTimer->setInterval(20);
+        QObject::connect(lTimer, &QTimer::timeout, [this, lTimer, pStValor] {
+            auto lCaptura = dynamic_cast<TCaptura*>(QApplication::activeModalWidget());
+            if (!lCaptura || !lCaptura->isVisible())
+                return;
+            lTimer->deleteLater();
+            lTimer->stop();
+            TDataSet* lDatos = lCaptura->CdsTmp;
+            m_listados.clear();
+            for (lDatos->First(); !lDatos->Eof(); lDatos->Next())
+                m_listados << lDatos->Fields()[0]->AsString();
+            if (pStValor.isEmpty() || !lDatos->Locate(lDatos->Fields()[0]->FieldName(), Variant(pStValor))) {
+                lCaptura->reject();
+                return;
+            }
+            QTest::mouseClick(lCaptura->BitBtnAceptar, Qt::LeftButton);
+        });
+        lTimer->start();
+    }
+
+    QStringList m_listados;
+};
+
+} // namespace
+
+TEST_F(Contexto, TheCompanyFillsSeccionalCityAndPreparer)
+{
+    // ADMIN's seccional in company 1 has code 0: the bare header.
+    EXPECT_EQ(f->EdtSeccional->toPlainText(), kEncabezado);
+    EXPECT_TRUE(f->MemExp->toPlainText().startsWith(QStringLiteral("el Jefe de la Sección de Prestaciones Sociales de la \n")));
+    EXPECT_EQ(f->VlCmbProIng->currentText(), QStringLiteral("NIVEL CENTRAL"));
+    EXPECT_EQ(f->EdtCiudad->text(), QStringLiteral("BOGOTA D.C."));
+    EXPECT_EQ(f->EdtRealizo->text(), QStringLiteral("ADMINISTRADOR VARNEL"));
+    // Only seccionales whose NIT is above 200, codes aligned with names.
+    EXPECT_EQ(f->VlCmbProIng->count(), 4);
+    EXPECT_EQ(f->VlCmbProIng->Codigos.Lines(), QStringList({"0", "1", "2", "3"}));
+    EXPECT_EQ(f->VlCmbProIng->itemText(2), QStringLiteral("SECCIONAL MEDELLIN"));
+}
+
+TEST_F(Contexto, ChangingTheCompanyTwiceLeavesTheSecondCompanysSeccionales)
+{
+    f->cmbEmpresa->setFocus();
+    for (int lInVeces = 0; lInVeces < 2; ++lInVeces) {
+        f->cmbEmpresa->setCurrentIndex(0);
+        QTest::keyClick(f->cmbEmpresa, Qt::Key_Down);
+    }
+    ASSERT_EQ(Application->Tag(), 2) << Mostrados();
+    EXPECT_EQ(f->VlCmbProIng->count(), 3);
+    EXPECT_EQ(f->VlCmbProIng->Codigos.Lines(), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(f->VlCmbProIng->itemText(1), QStringLiteral("OFICINA REGIONAL DUITAMA"));
+    EXPECT_EQ(f->VlCmbProIng->currentText(), QStringLiteral("SEDE PRINCIPAL TUNJA"));
+}
+
+TEST_F(Contexto, ASeccionalChoiceRewritesHeaderIssuerAndPayingDivision)
+{
+    f->VlCmbProIng->setFocus();
+    f->VlCmbProIng->setCurrentIndex(0);
+    QTest::keyClick(f->VlCmbProIng, Qt::Key_Down);
+    EXPECT_EQ(f->EdtSeccional->toPlainText(), kEncabezado + QStringLiteral("seccional bogota"));
+    EXPECT_EQ(f->MemExp->toPlainText(),
+              QStringLiteral("el Jefe de la Sección de Prestaciones Sociales de la Unidad De Recursos Humanos de la "
+                             "Dirección Ejecutiva de Ostreval seccional bogota"));
+    EXPECT_EQ(f->MemDiv->toPlainText(), QStringLiteral("la División de Tesorería de la Dirección  seccional bogota"));
+    // Back to code 0: the bare header, the other two keep their texts.
+    QTest::keyClick(f->VlCmbProIng, Qt::Key_Up);
+    EXPECT_EQ(f->EdtSeccional->toPlainText(), kEncabezado);
+    EXPECT_TRUE(f->MemDiv->toPlainText().endsWith(QStringLiteral("seccional bogota")));
+}
+
+struct TCasoResponsable {
+    const char* nombre;
+    const char* tecleado;
+    QStringList campos;   // name, surnames, position code, position name; empty: emptied
+    const char* sexo;
+    const char* mensaje;  // shown by the error display, "" for none
+};
+
+void PrintTo(const TCasoResponsable& c, std::ostream* os) { *os << c.nombre; }
+
+class ResponsableTecleado : public Contexto, public testing::WithParamInterface<TCasoResponsable> {};
+
+TEST_P(ResponsableTecleado, FillsOrEmptiesTheGroup)
+{
+    const TCasoResponsable& c = GetParam();
+    gStSexResp = QStringLiteral("?");
+    gStSexRespC = QStringLiteral("?");
+    struct TGrupo {
+        QLineEdit* codigo;
+        QList<QLineEdit*> campos;
+        QString* sexo;
+    };
+    const TGrupo lGrupos[] = {
+        {f->EdtIdentEmpl, {f->EdtNomEmpl, f->EdtApeEmpl, f->EdtCodCar, f->EdtCargoR}, &gStSexResp},
+        {f->EdtCodRespc, {f->EdtNomRespC, f->EdtApeRespC, f->EdtCodCargC, f->EdtNomCargC}, &gStSexRespC}};
+    f->PgcLiqDef->setCurrentWidget(f->TabSheet1);
+    for (const TGrupo& g : lGrupos) {
+        for (QLineEdit* lEdit : g.campos)
+            lEdit->setText(QStringLiteral("previo"));
+        Digitar(g.codigo, QString::fromLatin1(c.tecleado));
+        QStringList lCampos;
+        for (QLineEdit* lEdit : g.campos)
+            lCampos << lEdit->text();
+        EXPECT_EQ(lCampos, c.campos.isEmpty() ? QStringList(4, QString()) : c.campos);
+        EXPECT_EQ(*g.sexo, QString::fromLatin1(c.sexo));
+        EXPECT_EQ(g.codigo->text(), QString::fromLatin1(c.tecleado));
+    }
+    const QStringList lEsperados = *c.mensaje ? QStringList(2, QString::fromUtf8(c.mensaje)) : QStringList();
+    EXPECT_EQ(MensajesMostrados().size(), lEsperados.size()) << Mostrados();
+    if (*c.mensaje != '*')
+        EXPECT_EQ(MensajesMostrados(), lEsperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UNmTolva, ResponsableTecleado,
+    testing::Values(
+        // An inactive contract counts for a typed id.
+        TCasoResponsable{"inactive", "70123987",
+                         {"GUSTAVO ADOLFO", "RESTREPO ARANGO", "SEC03", "SECRETARIO DE JUZGADO"}, "M", ""},
+        TCasoResponsable{"active", "51789234",
+                         {"GLORIA ESPERANZA", "BELTRAN ACOSTA", "JEF01", "JEFE SECCION PRESTACIONES SOCIALES"}, "F", ""},
+        TCasoResponsable{"unknown", "12345", {}, "?", "Codigo de Responsable no Existe"},
+        TCasoResponsable{"not a number", "12a", {"previo", "previo", "previo", "previo"}, "?", "*"}));
+
+TEST_F(Contexto, PickedResponsibleFillsTheGroupAndItsLinkAndCancelEmptiesIt)
+{
+    f->PgcLiqDef->setCurrentWidget(f->TabSheet1);
+    ResponderCaptura(QStringLiteral("51789234"));
+    QTest::mouseClick(f->VPFRespon, Qt::LeftButton);
+    EXPECT_EQ(f->EdtIdentEmpl->text(), QStringLiteral("51789234")) << Mostrados();
+    EXPECT_EQ(f->EdtCargoR->text(), QStringLiteral("JEFE SECCION PRESTACIONES SOCIALES"));
+    EXPECT_EQ(gStSexResp, QStringLiteral("F"));
+    EXPECT_EQ(f->DBEdit3->text(), QStringLiteral("51789234"));
+    // Active contracts only: the inactive one is not offered.
+    EXPECT_FALSE(m_listados.contains(QStringLiteral("70123987")));
+    ResponderCaptura(QString());
+    QTest::mouseClick(f->VPFRespon, Qt::LeftButton);
+    EXPECT_TRUE(f->EdtIdentEmpl->text().isEmpty());
+    EXPECT_TRUE(f->EdtCargoR->text().isEmpty());
+    EXPECT_EQ(gStSexResp, QStringLiteral("F"));
+}
+
+struct TCasoPrototipo {
+    const char* nombre;
+    const char* fecha;
+    const char* codigo;
+    const char* nombreProto;   // Edtnomprot afterwards
+    int codProt;               // gInCodProt afterwards
+    const char* mensaje;       // "" none, "*" the conversion error
+};
+
+void PrintTo(const TCasoPrototipo& c, std::ostream* os) { *os << c.nombre; }
+
+class PrototipoTecleado : public Contexto, public testing::WithParamInterface<TCasoPrototipo> {};
+
+TEST_P(PrototipoTecleado, NamesThePrototypeOfTheCutOffDate)
+{
+    const TCasoPrototipo& c = GetParam();
+    f->PgcLiqDef->setCurrentWidget(f->TabsDatosA);
+    gInCodProt = 7;
+    f->Edtnomprot->setText(QStringLiteral("previo"));
+    f->Edtfecpago->setText(QString::fromLatin1(c.fecha));
+    Digitar(f->Edtproto, QString::fromLatin1(c.codigo));
+    EXPECT_EQ(f->Edtnomprot->text(), QString::fromLatin1(c.nombreProto));
+    EXPECT_EQ(gInCodProt, c.codProt);
+    if (*c.mensaje == '*') {
+        ASSERT_EQ(ErroresMostrados().size(), 1);
+        EXPECT_EQ(ErroresMostrados()[0]["kind"].toString(), QStringLiteral("C"));
+    } else {
+        EXPECT_EQ(MensajesMostrados(), *c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UNmTolva, PrototipoTecleado,
+    testing::Values(
+        TCasoPrototipo{"known", "31/12/2025", "1", "CESANTIAS FONDOS PUBLICOS", 1, ""},
+        TCasoPrototipo{"other date", "15/10/2025", "1", "previo", 7,
+                       "No Existe el Prototipo para la Fecha de Liquidación en Bases."},
+        TCasoPrototipo{"no date", "", "1", "previo", 7, "Debe Digitar una Fecha de Corte de Cesantías"},
+        TCasoPrototipo{"bad date", "31/13/2025", "1", "previo", 7, "*"},
+        TCasoPrototipo{"code not a number", "31/12/2025", "x", "previo", 7, "*"},
+        TCasoPrototipo{"empty code", "", "", "previo", 7, ""}));
+
+TEST_F(Contexto, ThePrototypeLookupListsThePrototypesOfTheDateOnly)
+{
+    f->Edtfecpago->setText(QStringLiteral("15/10/2025"));
+    ResponderCaptura(QStringLiteral("2"));
+    f->PgcLiqDef->setCurrentWidget(f->TabsDatosA);
+    QTest::mouseClick(f->VpfProto, Qt::LeftButton);
+    EXPECT_EQ(m_listados, QStringList{QStringLiteral("2")}) << Mostrados();
+    EXPECT_EQ(f->Edtproto->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->Edtnomprot->text(), QStringLiteral("CESANTIAS FONDOS PRIVADOS"));
+    EXPECT_EQ(gInCodProt, 2);
+    EXPECT_EQ(f->DBEdit1->text(), QStringLiteral("2"));
+}
+
+TEST_F(Contexto, ForTypesSevenAndEightThePrototypeTakesTheResolutionDate)
+{
+    ElegirTipo(7);
+    f->Edtfecpago->setText(QStringLiteral("01/01/2020"));
+    f->EdtFecreso->setText(QStringLiteral("31/12/2025"));
+    ResponderCaptura(QStringLiteral("1"));
+    QTest::mouseClick(f->VpfProto, Qt::LeftButton);
+    EXPECT_EQ(f->Edtfecpago->text(), QStringLiteral("31/12/2025"));
+    EXPECT_EQ(m_listados, QStringList({"1", "2", "3"})) << Mostrados();
+    EXPECT_EQ(gInCodProt, 1);
+}
+
+TEST_F(Contexto, ATypedDateThatIsNoDateNeverReachesTheLookup)
+{
+    f->Edtfecpago->setText(QStringLiteral("31/12/2025' OR '1'='1"));
+    ResponderCaptura(QStringLiteral("1"));
+    QTest::mouseClick(f->VpfProto, Qt::LeftButton);
+    EXPECT_TRUE(m_listados.isEmpty());
+    ASSERT_EQ(ErroresMostrados().size(), 1);
+    EXPECT_EQ(ErroresMostrados()[0]["kind"].toString(), QStringLiteral("C"));
+    EXPECT_EQ(gInCodProt, 0);
+}
