@@ -1,18 +1,10 @@
 #include "DataPacket.h"
+#include "PacketColumn.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TPacketField column(const char* name, TFieldType type, int size = 0)
-{
-    TPacketField f;
-    f.name = QString::fromUtf8(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 TEST(DataPacket, EveryTypeSurvivesTheRoundTrip)
 {

@@ -1,18 +1,10 @@
 #include "DataSetModel.h"
+#include "PacketColumn.h"
 #include "SClientDataSet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TPacketField column(const char* name, TFieldType type, int size = 0)
-{
-    TPacketField f;
-    f.name = QString::fromUtf8(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 void loadSelection(SClientDataSet& ds)
 {

@@ -1,4 +1,5 @@
 #include "DataSource.h"
+#include "PacketColumn.h"
 #include "SClientDataSet.h"
 #include "SysUtils.h"
 
@@ -6,15 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TPacketField column(const char* name, TFieldType type, int size = 0)
-{
-    TPacketField f;
-    f.name = QString::fromUtf8(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 // Employees as a provider would send them; COD_PAIS 0 is the row filters hide.
 TDataPacket employees()

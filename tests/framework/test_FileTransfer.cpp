@@ -1,3 +1,5 @@
+#include "test_Archivos.h"
+
 #include "SysUtils.h"
 #include "uThvDCOMFileTransfer.h"
 
@@ -8,18 +10,7 @@
 
 namespace {
 
-QByteArray Contenido(const QString& pStArchivo)
-{
-    QFile lArchivo(pStArchivo);
-    return lArchivo.open(QIODevice::ReadOnly) ? lArchivo.readAll() : QByteArray("<missing>");
-}
-
-void Escribir(const QString& pStArchivo, const QByteArray& pBytes)
-{
-    QFile lArchivo(pStArchivo);
-    ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly));
-    lArchivo.write(pBytes);
-}
+using namespace archivos_prueba;
 
 TEST(GuardarDatosEnArchivo, WritesThePayloadAsIsOverAnyPreviousCopy)
 {

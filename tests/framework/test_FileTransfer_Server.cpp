@@ -1,3 +1,4 @@
+#include "test_Archivos.h"
 #include "test_FileTransferServer.h"
 
 #include "SysUtils.h"
@@ -9,20 +10,8 @@
 
 namespace {
 
+using namespace archivos_prueba;
 using namespace servidor_prueba;
-
-QByteArray Leer(const QString& pStArchivo)
-{
-    QFile lArchivo(pStArchivo);
-    return lArchivo.open(QIODevice::ReadOnly) ? lArchivo.readAll() : QByteArray("<missing>");
-}
-
-void Escribir(const QString& pStArchivo, const QByteArray& pBytes)
-{
-    QFile lArchivo(pStArchivo);
-    ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly));
-    lArchivo.write(pBytes);
-}
 
 TEST(ObtenerArchivoServidor, FetchesEachTemplateByteForByte)
 {
@@ -33,7 +22,7 @@ TEST(ObtenerArchivoServidor, FetchesEachTemplateByteForByte)
         QString lStError = QStringLiteral("previo");
         EXPECT_TRUE(ObtenerArchivoServidor(it.key(), lStLocal, &lConexion, lStError)) << lStError.toStdString();
         EXPECT_EQ(lStError, QString());
-        EXPECT_TRUE(Leer(lStLocal) == it.value()) << it.key().toStdString();
+        EXPECT_TRUE(Contenido(lStLocal) == it.value()) << it.key().toStdString();
     }
 }
 
@@ -45,7 +34,7 @@ TEST(ObtenerArchivoServidor, LocalCopyIsOverwritten)
     Escribir(lStLocal, QByteArray(5000, 'v'));
     QString lStError;
     ASSERT_TRUE(ObtenerArchivoServidor(QStringLiteral("VRCesadef.doc"), lStLocal, &lConexion, lStError));
-    EXPECT_EQ(Leer(lStLocal), PlantillasDePrueba().value("VRCesadef.doc"));
+    EXPECT_EQ(Contenido(lStLocal), PlantillasDePrueba().value("VRCesadef.doc"));
 }
 
 TEST(ObtenerArchivoServidor, RefusedNamesReturnTheServersText)
@@ -61,7 +50,7 @@ TEST(ObtenerArchivoServidor, RefusedNamesReturnTheServersText)
         EXPECT_FALSE(ObtenerArchivoServidor(lStRemoto, lStLocal, &lConexion, lStError)) << lStRemoto.toStdString();
         EXPECT_FALSE(lStError.isEmpty());
         EXPECT_TRUE(lStError.contains(lStRemoto)) << lStError.toStdString();
-        EXPECT_EQ(Leer(lStLocal), QByteArray("copia anterior"));
+        EXPECT_EQ(Contenido(lStLocal), QByteArray("copia anterior"));
     }
 }
 

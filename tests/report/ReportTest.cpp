@@ -121,6 +121,17 @@ protected:
         };
     }
 
+    // 70 lines in the first band and none in the second: two pages, prepared.
+    void LlenarDosPaginas()
+    {
+        QStringList lMuchas;
+        for (int i = 0; i < 70; ++i)
+            lMuchas << QString::number(i);
+        Llenar(m_uno, lMuchas);
+        Llenar(m_dos, {});
+        m_rpt.PrepareReport();
+    }
+
     // The texts of the prepared pages that a data band printed, page by page.
     QVector<QVector<TPreparedText>> TextosDeDatos() const
     {
@@ -249,12 +260,7 @@ TEST_F(Reporte, BandsSplitAtLineBoundariesOrMoveWhole)
 
 TEST_F(Reporte, FooterSitsAtThePageBottomOnEveryPage)
 {
-    QStringList lMuchas;
-    for (int i = 0; i < 70; ++i)
-        lMuchas << QString::number(i);
-    Llenar(m_uno, lMuchas);
-    Llenar(m_dos, {});
-    m_rpt.PrepareReport();
+    LlenarDosPaginas();
     ASSERT_EQ(m_rpt.PreparedPages().size(), 2);
     for (const TPreparedPage& lPagina : m_rpt.PreparedPages()) {
         const TPreparedText& lPie = lPagina.Texts.last();
@@ -320,12 +326,7 @@ TEST_F(Reporte, PdfToAFolderThatDoesNotExistFails)
 
 TEST_F(Reporte, PreviewShowsThePreparedPages)
 {
-    QStringList lMuchas;
-    for (int i = 0; i < 70; ++i)
-        lMuchas << QString::number(i);
-    Llenar(m_uno, lMuchas);
-    Llenar(m_dos, {});
-    m_rpt.PrepareReport();
+    LlenarDosPaginas();
     int lInPaginas = -1;
     double lDbZoom = 0;
     QString lStTitulo;
