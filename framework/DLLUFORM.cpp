@@ -57,18 +57,6 @@ bool ContieneWhere(const TStringList& pSQL)
     return false;
 }
 
-// Runs a button's handler the way a click does: what it raises goes to the
-// application's exception display, not up through Qt.
-template <class F>
-void ComoClic(F pHandler)
-{
-    try {
-        pHandler();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
-}
-
 } // namespace
 
 TCaptura::TCaptura(QWidget* AOwner) : QDialog(AOwner)
@@ -166,7 +154,7 @@ void TCaptura::ConstruirBotones()
     BitBtnAceptar->setAutoDefault(true);
     connect(BitBtnAceptar, &QPushButton::clicked, this, [this] {
         // Its modal result closes the dialog with OK whatever the handler says.
-        ComoClic([this] { BitBtnAceptarClick(BitBtnAceptar); });
+        Application->RunHandler([this] { BitBtnAceptarClick(BitBtnAceptar); });
         done(mrOk);
     });
 
@@ -236,7 +224,7 @@ bool TCaptura::eventFilter(QObject* watched, QEvent* event)
     if (watched == edtBusqueda && event->type() == QEvent::KeyPress)
         edtBusquedaKeyPress(edtBusqueda);
     else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        ComoClic([this] { DBGrid1DblClick(DBGrid1); });
+        Application->RunHandler([this] { DBGrid1DblClick(DBGrid1); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

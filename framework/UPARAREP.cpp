@@ -105,11 +105,7 @@ TfrmFormaReporte* gFormaModal = nullptr;
 void Proteger(const std::function<void()>& pManejador)
 {
     try {
-        try {
-            pManejador();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
+        Application->RunHandler(pManejador);
     } catch (const std::exception& e) {
         qCritical("%s", qPrintable(ExceptionMessage(e)));
     } catch (...) {

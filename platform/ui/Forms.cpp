@@ -77,6 +77,15 @@ void TApplication::HandleException(const std::exception& e)
     Dispatch(&e);
 }
 
+void TApplication::RunHandler(const TNotifyEvent& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
 void TApplication::Dispatch(const std::exception* e)
 {
     if (auto handler = m_onException.Get())

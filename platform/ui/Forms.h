@@ -46,6 +46,9 @@ public:
     // handles them. What the handler raises leaves this call.
     void HandleException(std::exception_ptr e);
     void HandleException(const std::exception& e);
+    // Runs an event handler for Qt, which cannot carry exceptions: what the
+    // handler raises goes to HandleException.
+    void RunHandler(const TNotifyEvent& handler);
     // The default display: a message box with the title as caption.
     void ShowException(const std::exception* e);
 

@@ -119,6 +119,30 @@ TEST_F(ApplicationTest, WhatTheHandlerRaisesLeavesHandleException)
     }
 }
 
+TEST_F(ApplicationTest, RunHandlerRoutesWhatTheHandlerRaises)
+{
+    QStringList seen;
+    Application->SetOnException([&](const std::exception* e) {
+        const auto own = dynamic_cast<const Exception*>(e);
+        seen << (own ? own->Message() : QStringLiteral("?"));
+        if (own && own->Message() == QLatin1String("otra vez"))
+            throw Exception("desde el manejador");
+    }, nullptr);
+    int runs = 0;
+    Application->RunHandler([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(seen.isEmpty());
+    Application->RunHandler([] { Raise<EDatabaseError>("tabla"); });
+    Application->RunHandler([] { throw 3; });
+    EXPECT_EQ(seen, (QStringList{"tabla", "?"}));
+    try {
+        Application->RunHandler([] { Raise<Exception>("otra vez"); });
+        FAIL() << "nothing left RunHandler";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "desde el manejador");
+    }
+}
+
 TEST_F(ApplicationTest, EventsOfAFreedFormAreDropped)
 {
     auto form = std::make_unique<QWidget>();

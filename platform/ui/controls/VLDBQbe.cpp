@@ -68,13 +68,7 @@ public:
 
 TVLDBQbe::TVLDBQbe(QWidget* parent) : QPushButton(parent)
 {
-    connect(this, &QPushButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
 void TVLDBQbe::SetDataset(SClientDataSet* dataset)

@@ -47,13 +47,8 @@ TVNavegador::TVNavegador(QWidget* parent) : QWidget(parent), VisibleButtons(this
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
         m_buttons[b] = button;
-        connect(button, &QToolButton::clicked, this, [this, b] {
-            try {
-                BtnClick(TNavigateBtn(b));
-            } catch (...) {
-                Application->HandleException(std::current_exception());
-            }
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, b] { Application->RunHandler([this, b] { BtnClick(TNavigateBtn(b)); }); });
     }
     applyVisible();
 }

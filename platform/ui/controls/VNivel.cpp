@@ -9,13 +9,7 @@
 
 TVNivel::TVNivel(QWidget* parent) : QPushButton(parent)
 {
-    connect(this, &QPushButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
 void TVNivel::Click()

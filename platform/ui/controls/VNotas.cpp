@@ -32,13 +32,7 @@ QString safeName(const QString& name)
 TVNotas::TVNotas(QWidget* parent) : QPushButton(parent)
 {
     // Connected first, so that the form's own click handler sees the notes as saved.
-    connect(this, &QPushButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
 // Decision: the suite's server keeps no notes table, so the notes of a form

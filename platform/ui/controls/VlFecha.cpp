@@ -21,13 +21,7 @@ TDateTime toDateTime(const QDate& date)
 
 TVlFecha::TVlFecha(QWidget* parent) : QPushButton(parent)
 {
-    connect(this, &QPushButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
 void TVlFecha::Click()

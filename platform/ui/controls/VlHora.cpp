@@ -15,13 +15,7 @@ std::function<void(QTimeEdit& editor, QDialog& popup)> TVlHora::EditorHook;
 
 TVlHora::TVlHora(QWidget* parent) : QPushButton(parent)
 {
-    connect(this, &QPushButton::clicked, this, [this] {
-        try {
-            Click();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    });
+    connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
 void TVlHora::Click()
