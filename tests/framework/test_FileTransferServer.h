@@ -5,6 +5,7 @@
 #include "AppServer.h"
 #include "LocalAppServer.h"
 #include "SDCOMConnection.h"
+#include "test_ScopedEnv.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,25 +31,7 @@ inline const QMap<QString, QByteArray>& PlantillasDePrueba()
     return lPlantillas;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* pName, const QByteArray& pValue) : m_name(pName), m_old(qgetenv(pName)), m_had(qEnvironmentVariableIsSet(pName))
-    {
-        qputenv(pName, pValue);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
+using entorno_prueba::ScopedEnv;
 
 inline SDCOMConnection& ConexionServidorLocal()
 {

@@ -13,6 +13,7 @@
 #include "SDatabase.h"
 #include "SQuery.h"
 #include "SysUtils.h"
+#include "test_ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -41,27 +42,6 @@ public:
 private:
     std::unique_ptr<IAppServer> m_real;
     int& m_pedidos;
-};
-
-class Entorno {
-public:
-    Entorno(const char* pNombre, const QByteArray& pValor) : m_nombre(pNombre), m_anterior(qgetenv(pNombre)),
-                                                             m_habia(qEnvironmentVariableIsSet(pNombre))
-    {
-        qputenv(pNombre, pValor);
-    }
-    ~Entorno()
-    {
-        if (m_habia)
-            qputenv(m_nombre, m_anterior);
-        else
-            qunsetenv(m_nombre);
-    }
-
-private:
-    const char* m_nombre;
-    QByteArray m_anterior;
-    bool m_habia;
 };
 
 int gPedidos = 0;
@@ -112,8 +92,8 @@ SDCOMConnection* Conexion(Motor pMotor)
     if (lConexion.Connected())
         return &lConexion;
     const QByteArray lClave = "clave-reconsultar";
-    Entorno lHome("VARNEL_HOME", lSuite.path().toUtf8());
-    Entorno lDemo("VNM_DEMO_PASSWORD", lClave);
+    entorno_prueba::ScopedEnv lHome("VARNEL_HOME", lSuite.path().toUtf8());
+    entorno_prueba::ScopedEnv lDemo("VNM_DEMO_PASSWORD", lClave);
     if (pMotor == Motor::PostgreSQL) {
         const QString lStServidor = qEnvironmentVariable("VNM_PG_URI");
         if (lStServidor.isEmpty())

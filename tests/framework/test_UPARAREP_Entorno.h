@@ -142,8 +142,9 @@ class TEntornoForma : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (m_cargarLibrerias)
+        if (m_cargarLibrerias) {
             ASSERT_TRUE(CargarLibreriasHermanas()) << "build the VOpParams and VOpError targets";
+        }
         const QString lStRaiz = RaizPruebas().path();
         QDir(lStRaiz).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(lStRaiz + QStringLiteral("/runtime"),

@@ -120,8 +120,9 @@ TEST_P(QbeButton, EachComparisonFindsTheRowsOfTheDataAndBindsTheValues)
             EXPECT_FALSE(sent.contains(c.value, Qt::CaseInsensitive)) << sent.toStdString();
             EXPECT_FALSE(ds->ParamByName("PQBE1")->IsNull());
         }
-        if (!c.value2.isEmpty())
+        if (!c.value2.isEmpty()) {
             EXPECT_FALSE(sent.contains(c.value2)) << sent.toStdString();
+        }
     }
 }
 
