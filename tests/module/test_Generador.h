@@ -7,6 +7,7 @@
 // they were given.
 #include "DNmTolva.h"
 #include "DbConnection.h"
+#include "DemoDatabase.h"
 #include "DocxPackage.h"
 #include "Forms.h"
 #include "LocalAppServer.h"
@@ -24,10 +25,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+
+#define VNM_GENERADOR_MOTORES(Suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite, testing::Values(TMotor::SQLite, TMotor::PostgreSQL),     \
+                             [](const testing::TestParamInfo<TMotor>& info) {                         \
+                                 return info.param == TMotor::SQLite ? "SQLite" : "PostgreSQL";       \
+                             })
 
 // One block of a document's body: a paragraph, or a table with its cells.
 struct TBloque {
@@ -179,7 +187,11 @@ inline void Escribir(const QString& ruta, const QByteArray& texto)
 
 } // namespace generador
 
-class Generador : public testing::Test {
+enum class TMotor { SQLite, PostgreSQL };
+
+// Each test has a database of its own: the embedded file of its suite
+// folder, or a new database on the server VNM_PG_URI names.
+class Generador : public testing::TestWithParam<TMotor> {
 protected:
     static constexpr const char* kClave = "clave de los generadores";
 
@@ -208,6 +220,12 @@ protected:
         qputenv("VNM_PDF_COMMAND", ("/bin/sh " + raiz + "/pdf.sh {file} {outdir}").toUtf8());
         qputenv("VNM_PRINT_COMMAND", ("/bin/sh " + raiz + "/imprimir.sh {file}").toUtf8());
 
+        if (GetParam() == TMotor::PostgreSQL) {
+            servidorPg = qEnvironmentVariable("VNM_PG_URI");
+            if (servidorPg.isEmpty())
+                GTEST_SKIP() << "VNM_PG_URI is not set";
+            CrearBasePostgres();
+        }
         Application->SetTag(1);
         DtmGnLibre = &libre;
         gInTipReso = 0;
@@ -218,6 +236,7 @@ protected:
         forma = std::make_unique<TFrmNmTolva>();
         FrmNmTolva = forma.get();
         SDCOMConnection* conexion = forma->DCOMCnction;
+        conexion->ComputerName = uriPg;
         conexion->SetConnected(true);
         Variant solicitud(QVector<Variant>{QString(), QStringLiteral("ADMIN"), QString::fromUtf8(kClave),
                                            QStringLiteral("A"), 1, QStringLiteral("VNmTolva"), QString(),
@@ -240,11 +259,30 @@ protected:
         DtmNmTolva = nullptr;
         dtm.reset();
         DtmGnLibre = nullptr;
+        if (!basePg.isEmpty())
+            TDbConnection::Open(servidorPg)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg));
         for (const auto& [nombre, valor] : guardados)
             valor.isNull() ? qunsetenv(nombre.c_str()) : qputenv(nombre.c_str(), valor);
     }
 
-    std::unique_ptr<TDbConnection> Base() { return TDbConnection::OpenSQLite(EmbeddedDatabasePath()); }
+    void CrearBasePostgres()
+    {
+        static int contador = 0;
+        basePg = QStringLiteral("vnm_generador_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+        std::unique_ptr<TDbConnection> admin = TDbConnection::Open(servidorPg);
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(basePg));
+        admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(basePg));
+        QUrl url(servidorPg);
+        url.setPath(QLatin1Char('/') + basePg);
+        uriPg = url.toString();
+        CreateDemoDatabase(*TDbConnection::Open(uriPg), QString::fromUtf8(kClave),
+                           qEnvironmentVariable("VNM_TEMPLATES_DIR"));
+    }
+
+    std::unique_ptr<TDbConnection> Base()
+    {
+        return uriPg.isEmpty() ? TDbConnection::OpenSQLite(EmbeddedDatabasePath()) : TDbConnection::Open(uriPg);
+    }
 
     // The selection of a type on the cut-off date, on the row of one employee.
     void Seleccionar(int pInTipo, double pDbEmpleado, const QString& pStCorte = QStringLiteral("31/12/2025"))
@@ -265,6 +303,7 @@ protected:
     QTemporaryDir home;
     std::vector<std::pair<std::string, QByteArray>> guardados;
     QStringList seleccion;
+    QString servidorPg, basePg, uriPg;
     TDtmGnLibre libre;
     std::unique_ptr<TDtmNmTolva> dtm;
     std::unique_ptr<TFrmNmTolva> forma;

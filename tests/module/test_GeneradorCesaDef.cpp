@@ -137,7 +137,7 @@ protected:
     }
 };
 
-TEST_F(GeneradorCesaDef, ResolutionCarriesTheVariablesTablesArticlesAndNotification)
+TEST_P(GeneradorCesaDef, ResolutionCarriesTheVariablesTablesArticlesAndNotification)
 {
     for (const TEmpleado* e : {&kE01, &kE04}) {
         SCOPED_TRACE(e->nombre);
@@ -224,7 +224,7 @@ TEST_F(GeneradorCesaDef, ResolutionCarriesTheVariablesTablesArticlesAndNotificat
     EXPECT_TRUE(QDir(RutaRaiz("impresos")).isEmpty());
 }
 
-TEST_F(GeneradorCesaDef, CertificateCarriesTheVariablesTablesAndFooter)
+TEST_P(GeneradorCesaDef, CertificateCarriesTheVariablesTablesAndFooter)
 {
     struct TCaso {
         const TEmpleado* e;
@@ -259,7 +259,7 @@ TEST_F(GeneradorCesaDef, CertificateCarriesTheVariablesTablesAndFooter)
     }
 }
 
-TEST_F(GeneradorCesaDef, PazYSalvoParagraphOnlyForLevelZeroWithADate)
+TEST_P(GeneradorCesaDef, PazYSalvoParagraphOnlyForLevelZeroWithADate)
 {
     struct TCaso {
         int nivel;
@@ -289,7 +289,7 @@ TEST_F(GeneradorCesaDef, PazYSalvoParagraphOnlyForLevelZeroWithADate)
     }
 }
 
-TEST_F(GeneradorCesaDef, TypedNumberAndDateWinOverTheRecordedOnes)
+TEST_P(GeneradorCesaDef, TypedNumberAndDateWinOverTheRecordedOnes)
 {
     Seleccionar(0, kE01.cedula);
     forma->Edtnumreso->setText(QStringLiteral("1234"));
@@ -301,7 +301,7 @@ TEST_F(GeneradorCesaDef, TypedNumberAndDateWinOverTheRecordedOnes)
     EXPECT_EQ(d.Lineas(d.cuerpo).filter("Dada en Bogotá D.C., a los 05  dias de marzo de 2026").size(), 1);
 }
 
-TEST_F(GeneradorCesaDef, ZeroValueAndDeceasedTypesLookUpNoResolutionNumber)
+TEST_P(GeneradorCesaDef, ZeroValueAndDeceasedTypesLookUpNoResolutionNumber)
 {
     Seleccionar(0, kE01.cedula);
     for (int tipo : {7, 8}) {
@@ -314,7 +314,7 @@ TEST_F(GeneradorCesaDef, ZeroValueAndDeceasedTypesLookUpNoResolutionNumber)
     }
 }
 
-TEST_F(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
+TEST_P(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
 {
     Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET FEC_DESD = NULL, DIA_NOTR = NULL WHERE RMT_CESA = 1"));
     Seleccionar(0, kE01.cedula);
@@ -324,7 +324,7 @@ TEST_F(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
     EXPECT_EQ(d.variables.at("coeficiente"), "1,00000");
 }
 
-TEST_F(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
+TEST_P(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
 {
     gBoVistaPrev = false;
     Seleccionar(1, kE04.cedula);
@@ -340,7 +340,7 @@ TEST_F(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
     EXPECT_FALSE(gVaWordApp->Visible());
 }
 
-TEST_F(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
+TEST_P(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
 {
     // A resolution already completed stays with the user.
     Seleccionar(0, kE01.cedula);
@@ -360,7 +360,7 @@ TEST_F(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
     EXPECT_EQ(completa.Variables().Item(QStringLiteral("numreso")).Value(), "0087");
 }
 
-TEST_F(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
+TEST_P(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
 {
     Seleccionar(0, kE01.cedula);
     forma->Edtfecpago->setText(QString());
@@ -371,7 +371,7 @@ TEST_F(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
 
 // What the user's word processor shows: the resolution converted by
 // LibreOffice, read back as the text of its PDF.
-TEST_F(GeneradorCesaDef, WordProcessorShowsTheFilledResolution)
+TEST_P(GeneradorCesaDef, WordProcessorShowsTheFilledResolution)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -397,3 +397,5 @@ TEST_F(GeneradorCesaDef, WordProcessorShowsTheFilledResolution)
                               "EL NOTIFICADOR"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte;
 }
+
+VNM_GENERADOR_MOTORES(GeneradorCesaDef);

@@ -46,7 +46,7 @@ TEST(GeneradorFormatos, AmountsIdentityNumbersCoefficientsAndDatesFollowTheRegio
     EXPECT_EQ(FechaLarga(EncodeDate(2025, 12, 31)), "31 de diciembre de 2025");
 }
 
-TEST_F(Generador, OfficeNameComesFromTheContractLevels)
+TEST_P(Generador, OfficeNameComesFromTheContractLevels)
 {
     struct TCaso {
         double empleado;
@@ -70,7 +70,7 @@ TEST_F(Generador, OfficeNameComesFromTheContractLevels)
     }
 }
 
-TEST_F(Generador, NonWorkedDaysCountOnlyAbsencesInsideTheRange)
+TEST_P(Generador, NonWorkedDaysCountOnlyAbsencesInsideTheRange)
 {
     struct TCaso {
         double empleado;
@@ -88,7 +88,7 @@ TEST_F(Generador, NonWorkedDaysCountOnlyAbsencesInsideTheRange)
         EXPECT_EQ(dtm->DiasNoTrabajados(c.empleado, c.desde.toDate(), c.hasta.toDate()), c.dias) << c.empleado;
 }
 
-TEST_F(Generador, NotificationBlockIsWrittenInNinePoints)
+TEST_P(Generador, NotificationBlockIsWrittenInNinePoints)
 {
     gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesadef.doc"));
     TWordApplication word;
@@ -116,7 +116,7 @@ TEST_F(Generador, NotificationBlockIsWrittenInNinePoints)
             EXPECT_EQ(b.medios, 18) << b.texto.toStdString();
 }
 
-TEST_F(Generador, GarnishmentOfTheLatestSeveranceConceptIsRecordedAsTheInstalment)
+TEST_P(Generador, GarnishmentOfTheLatestSeveranceConceptIsRecordedAsTheInstalment)
 {
     struct TCaso {
         double empleado;
@@ -139,31 +139,30 @@ TEST_F(Generador, GarnishmentOfTheLatestSeveranceConceptIsRecordedAsTheInstalmen
         SCOPED_TRACE(c.empleado);
         ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), Variant(c.empleado)));
         const int rmt = dtm->QryNmTolva->FieldByName("RMT_CESA")->AsInteger();
-        Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = 7 WHERE RMT_CESA = :P"), {Variant(rmt)});
+        Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = 7 WHERE COD_EMPR = 1 AND RMT_CESA = :P"), {Variant(rmt)});
         EXPECT_DOUBLE_EQ(dtm->CalculaEmbargos(c.pagado), c.retenido);
         EXPECT_EQ(gDbNitBene, c.nit);
         EXPECT_EQ(gDbPorDesc, c.porcentaje);
         const TDataPacket cuota =
-            Base()->Query(QStringLiteral("SELECT VAL_CUOT FROM NM_CESAN WHERE RMT_CESA = :P"), {Variant(rmt)});
-        // No garnishment leaves the instalment alone.
-        EXPECT_DOUBLE_EQ(cuota.rows.at(0).at(0).toDouble(), c.nit == 0 ? 7 : c.retenido);
+            Base()->Query(QStringLiteral("SELECT VAL_CUOT FROM NM_CESAN WHERE COD_EMPR = 1 AND RMT_CESA = :P"), {Variant(rmt)});
+        // No garnishment leaves the instalment alone; the column keeps cents.
+        EXPECT_NEAR(cuota.rows.at(0).at(0).toDouble(), c.nit == 0 ? 7 : c.retenido, 0.0051);
     }
 }
 
-TEST_F(Generador, RefusedInstalmentUpdateRaisesTheServersMessage)
+TEST_P(Generador, RefusedInstalmentUpdateRaisesTheServersMessage)
 {
-    Base()->ExecuteScript(QStringLiteral("CREATE TRIGGER cuota_bloqueada BEFORE UPDATE ON NM_CESAN "
-                                         "BEGIN SELECT RAISE(ABORT, 'cuota bloqueada por auditoria'); END;"));
+    Base()->Execute(QStringLiteral("ALTER TABLE NM_CESAN RENAME COLUMN VAL_CUOT TO VAL_CUOTA"));
     Seleccionar(0, 80234567);
     try {
         dtm->ActualizaCesan(1500);
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains("cuota bloqueada por auditoria")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("val_cuot", Qt::CaseInsensitive)) << e.Message().toStdString();
     }
 }
 
-TEST_F(Generador, InstalmentTravelsAsABoundValueWhateverTheContractText)
+TEST_P(Generador, InstalmentTravelsAsABoundValueWhateverTheContractText)
 {
     // A contract number with quote marks reaches the row as a value.
     Base()->Execute(QStringLiteral("UPDATE NM_CONTR SET NRO_CONT = '1'' OR ''1''=''1' WHERE COD_EMPL = 80234567"));
@@ -175,3 +174,5 @@ TEST_F(Generador, InstalmentTravelsAsABoundValueWhateverTheContractText)
     EXPECT_EQ(filas.rows[0][0].toDouble(), 80234567.0);
     EXPECT_EQ(filas.rows[0][1].toDouble(), 1234.5);
 }
+
+VNM_GENERADOR_MOTORES(Generador);
