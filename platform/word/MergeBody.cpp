@@ -21,13 +21,7 @@ QString MergeFieldName(const QString& code)
     const QString trimmed = code.trimmed();
     if (!trimmed.startsWith(QStringLiteral("MERGEFIELD"), Qt::CaseInsensitive))
         return {};
-    const QString rest = trimmed.mid(10).trimmed();
-    if (rest.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
-        return rest.mid(1, close < 0 ? -1 : close - 1);
-    }
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    return rest.left(blank < 0 ? rest.size() : blank);
+    return wordxml::FirstFieldArgument(trimmed.mid(10));
 }
 
 xml_node MarkerRun(xml_node before, xml_node props, int slot)

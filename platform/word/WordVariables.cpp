@@ -28,16 +28,10 @@ QString DocVariableName(const QString& code)
     const QString trimmed = code.trimmed();
     if (!trimmed.startsWith(QStringLiteral("DOCVARIABLE"), Qt::CaseInsensitive))
         return {};
-    QString rest = trimmed.mid(11);
+    const QString rest = trimmed.mid(11);
     if (!rest.isEmpty() && !rest.at(0).isSpace())
         return {};
-    rest = rest.trimmed();
-    if (rest.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
-        return rest.mid(1, close < 0 ? -1 : close - 1);
-    }
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    return rest.left(blank < 0 ? rest.size() : blank);
+    return wordxml::FirstFieldArgument(rest);
 }
 
 QString ResultText(DocumentState& doc, const QString& name)

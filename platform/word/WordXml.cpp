@@ -329,4 +329,15 @@ QString ParagraphText(pugi::xml_node para)
     return text;
 }
 
+QString FirstFieldArgument(const QString& rest)
+{
+    const QString trimmed = rest.trimmed();
+    if (trimmed.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char('"'), 1);
+        return trimmed.mid(1, close < 0 ? -1 : close - 1);
+    }
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    return trimmed.left(blank < 0 ? trimmed.size() : blank);
+}
+
 }  // namespace wordxml

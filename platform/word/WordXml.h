@@ -66,4 +66,8 @@ void ClearParagraph(pugi::xml_node para);
 
 QString ParagraphText(pugi::xml_node para);
 
+// The first argument of what follows a field code's keyword: the text between
+// quotes, or up to the next blank.
+QString FirstFieldArgument(const QString& rest);
+
 }  // namespace wordxml

@@ -125,6 +125,27 @@ TEST_F(MergeTest, ExecuteWritesOneCopyPerRecord)
     EXPECT_TRUE(All(body, ".//w:instrText").empty()) << "merge fields are replaced by their values";
 }
 
+TEST_F(MergeTest, FieldsOfTheTemplateNameTheirColumnQuotedOrPlain)
+{
+    TemplateSpec spec;
+    spec.body = "<w:p>" + ComplexDocVar("MERGEFIELD \"NomEmple\" \\* MERGEFORMAT", "x") + "</w:p>"
+        "<w:p>" + SimpleDocVar(" MERGEFIELD  cons ", "y") + "</w:p><w:p/>";
+    TWordDocument plantilla = NewDocument(spec);
+    plantilla.MailMerge().CreateDataSource(Path(QStringLiteral("DataDocADMIN.doc")), QStringLiteral("NomEmple,cons"));
+    TWordDocument source = m_app.Documents().Open(Path(QStringLiteral("DataDocADMIN.doc")));
+    source.Tables().Item(1).Cell(2, 1).Range().InsertAfter(QStringLiteral("ANA"));
+    source.Tables().Item(1).Cell(2, 2).Range().InsertAfter(QStringLiteral("25"));
+    source.Save();
+    source.Close(false);
+    plantilla.MailMerge().Destination(TWordMailMerge::wdSendToNewDocument);
+    plantilla.MailMerge().Execute(false);
+    const SavedPackage saved = SaveAndRead(m_app.ActiveDocument(), QStringLiteral("plantilla.docx"));
+    pugi::xml_document xml;
+    const QStringList paras = BodyParagraphs(saved.Xml("word/document.xml", xml).child("w:body"));
+    EXPECT_TRUE(paras.contains(QStringLiteral("ANA"))) << paras.join('|').toStdString();
+    EXPECT_TRUE(paras.contains(QStringLiteral("25"))) << paras.join('|').toStdString();
+}
+
 TEST_F(MergeTest, ExecuteNeedsADataSourceWithRecords)
 {
     EXPECT_THROW(m_main.MailMerge().Execute(false), EOleException);
