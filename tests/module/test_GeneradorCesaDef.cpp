@@ -399,3 +399,67 @@ TEST_P(GeneradorCesaDef, WordProcessorShowsTheFilledResolution)
 }
 
 VNM_GENERADOR_MOTORES(GeneradorCesaDef);
+
+// The operative part of the frozen private-fund resolution (type 4), whose
+// employees are rows of QryNmCespa while QryNmTolva stays closed.
+TEST_P(GeneradorCesaDef, FrozenFundArticlesRetainTheGarnishmentOfTheDocumentedEmployee)
+{
+    struct TCaso {
+        double cedula;
+        const char* nombre;
+        const char* cedulaTexto;
+        double monto;
+        const char* valor;
+        const char* fondo;
+        const char* retencion;   // third article, or empty
+    };
+    const TCaso casos[] = {
+        {43123789, "BEATRIZ ELENA URIBE CORREA", "43.123.789", 18500000, "18.500.000,00", "COLFONDOS S.A. PENSIONES Y CESANTIAS",
+         "ARTICULO TERCERO: Sobre el valor autorizado en el artículo segundo de esta resolución, se deberá realizar la "
+         "retención del porcentaje 25,00 de las cesantías parciales a las que tiene derecho BEATRIZ ELENA URIBE CORREA "
+         "ordenado(a) por JUZGADO 15 CIVIL MUNICIPAL DE MEDELLIN, como garantia del Proceso Judicial."},
+        {10234987, "RICARDO ALVAREZ PEÑA", "10.234.987", 7200000, "7.200.000,00", "PENSIONES Y CESANTIAS PORVENIR S.A.", ""},
+    };
+    gInTipReso = 4;
+    gStIdentif = QStringLiteral("quien se identifica ");
+    forma->Edtfecpago->setText(QStringLiteral("31/12/2025"));
+    dtm->QryNmTolva->Close();
+    dtm->QryNmCespa->Open();
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(dtm->QryNmCespa->Locate(QStringLiteral("COD_EMPL"), Variant(c.cedula)));
+        gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesadef.doc"));
+        dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("fondo congelado"));
+        dtm->CuerpoResolucion(QLatin1Char('F'));
+        gVaWordDoc.SaveAs(RutaRaiz("congelado.docx"));
+        const TDocumento d = generador::LeerDocx(RutaRaiz("congelado.docx"));
+        const QString nombre = QString::fromUtf8(c.nombre);
+        const QString valor = QString::fromUtf8(c.valor);
+        QStringList esperado = {
+            "", "RESUELVE", "",
+            "ARTICULO PRIMERO: Aceptar la solicitud de Cesantía Parcial, presentada por " + nombre
+                + ", quien se identifica  con la cédula de ciudadanía número. " + c.cedulaTexto
+                + ", por cumplir con los requisitos señalados en los artículos 16 y 36 del Decreto 3118 del 26 de "
+                  "diciembre 1968, la Ley 33 del 29 de enero de 1985 y la Ley 1071 del 31 julio de 2006.",
+            "",
+            "ARTICULO SEGUNDO: Autorizar a  " + nombre + ", quien se identifica  con la cédula de ciudadanía número "
+                + c.cedulaTexto + ", para tramitar en el fondo de " + c.fondo
+                + ", el retiro parcial de cesantías, hasta por el monto de "
+                + Palabras(c.monto) + " ($" + valor
+                + "), conforme a la solicitud efectuada por el mencionado servidor judicial.",
+            ""};
+        if (*c.retencion)
+            esperado << QString::fromUtf8(c.retencion) << "" << "";
+        esperado << QString(*c.retencion ? "ARTICULO CUARTO:" : "ARTICULO TERCERO:")
+                        + " La presente resolución rige a partir de la fecha de su expedición."
+                 << "" << ""
+                 << "COMUNÍQUESE Y CUMPLASE"
+                 << "Dada en Bogotá D.C., a los  " << "" << ""
+                 << "MARTA LUCIA ROJAS DIAZ" << ""
+                 << "RH/N JPR" << "" << "" << "";
+        EXPECT_EQ(d.Lineas(d.Despues(QStringLiteral("así:"))), esperado);
+    }
+    // Frozen accounts have no severance row in the selection: nothing is recorded.
+    EXPECT_EQ(Base()->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN WHERE VAL_CUOT <> 0")).rows[0][0].toInt(), 0);
+    EXPECT_EQ(gDbNitBene, 0.0);   // the last one has no garnishment
+}
