@@ -463,3 +463,32 @@ TEST_P(GeneradorCesaDef, FrozenFundArticlesRetainTheGarnishmentOfTheDocumentedEm
     EXPECT_EQ(Base()->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN WHERE VAL_CUOT <> 0")).rows[0][0].toInt(), 0);
     EXPECT_EQ(gDbNitBene, 0.0);   // the last one has no garnishment
 }
+
+TEST_P(GeneradorCesaDef, WithoutBasesTheTotalsAreTheFirstTables)
+{
+    Base()->Execute(QStringLiteral("DELETE FROM NM_BASES WHERE COD_EMPL = 19345678"));
+    Seleccionar(0, kE01.cedula);
+    const TDocumento d = Generar("VCertifCesaDef.doc", QStringLiteral("Certificado... "), QLatin1Char('S'));
+    const QVector<TBloque> b = d.Despues(QStringLiteral("manera:"));
+    ASSERT_GE(b.size(), 5);
+    EXPECT_EQ(d.Lineas(b).mid(0, 6), (QStringList{"", "", "[tabla]", "", "[tabla]", ""}));
+    EXPECT_TRUE(b[2].sinBordes);
+    EXPECT_EQ(b[2].celdas[0][0], "Total Salario Base de Liquidación ");
+    EXPECT_FALSE(b[4].sinBordes);
+    EXPECT_EQ(b[4].celdas[0], Fila("Total Cesantía Liquidada  ", "$ 3.431.875,00"));
+}
+
+// A public-fund resolution of a row with interest: the table shows the
+// liquidated total, the articles recognise the severance alone.
+TEST_P(GeneradorCesaDef, PublicFundRecognisesTheSeveranceWithoutTheInterest)
+{
+    Seleccionar(0, kE04.cedula);
+    const TDocumento d = Generar("VRCesadef.doc", QString::fromUtf8(kE04.nombre), QLatin1Char('N'));
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    ASSERT_GE(b.size(), 10);
+    EXPECT_EQ(b[5].celdas[0], Fila("Total Cesantía Liquidada  ", "$ 4.855.200,00"));
+    EXPECT_TRUE(b[9].texto.contains(", la suma de " + Palabras(4335000) + " ($4.335.000,00), por concepto"))
+        << b[9].texto.toStdString();
+    EXPECT_TRUE(b[11].texto.contains("será cancelada por el pensiones y cesantias porvenir s.a. de la cuenta global"));
+    EXPECT_EQ(gDbTotCesa, 4335000.0);
+}
