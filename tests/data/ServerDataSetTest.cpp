@@ -4,13 +4,13 @@
 #include "DbConnection.h"
 #include "DemoDatabase.h"
 #include "LocalAppServer.h"
+#include "PgDemoDatabase.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,15 +23,7 @@ QString createPostgresDatabase(const QString& serverUri, QString& name)
 {
     static int counter = 0;
     name = QStringLiteral("vnm_data_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    std::unique_ptr<TDbConnection> admin = TDbConnection::Open(serverUri);
-    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-    admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-    QUrl url(serverUri);
-    url.setPath(QLatin1Char('/') + name);
-    const QString uri = url.toString();
-    std::unique_ptr<TDbConnection> db = TDbConnection::Open(uri);
-    CreateDemoDatabase(*db, DemoPassword(), QString());
-    return uri;
+    return CreatePgDemoDatabase(serverUri, name, DemoPassword());
 }
 
 class ServerDataSet : public testing::TestWithParam<TEngine> {

@@ -5,7 +5,7 @@
 
 #include "DateUtils.h"
 #include "DbConnection.h"
-#include "DemoDatabase.h"
+#include "PgDemoDatabase.h"
 #include "Report.h"
 #include "SClientDataSet.h"
 #include "SysUtils.h"
@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,14 +208,7 @@ QString BaseDatosPostgres(const QString& pStServidor, const QByteArray& pStClave
 {
     static int lInContador = 0;
     pStNombre = QStringLiteral("vnm_relog_%1_%2").arg(QCoreApplication::applicationPid()).arg(++lInContador);
-    std::unique_ptr<TDbConnection> lAdmin = TDbConnection::Open(pStServidor);
-    lAdmin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pStNombre));
-    lAdmin->Execute(QStringLiteral("CREATE DATABASE %1").arg(pStNombre));
-    QUrl lUrl(pStServidor);
-    lUrl.setPath(QLatin1Char('/') + pStNombre);
-    std::unique_ptr<TDbConnection> lDb = TDbConnection::Open(lUrl.toString());
-    CreateDemoDatabase(*lDb, QString::fromLatin1(pStClave), QString());
-    return lUrl.toString();
+    return CreatePgDemoDatabase(pStServidor, pStNombre, QString::fromLatin1(pStClave));
 }
 
 class ReporteErrores : public ::testing::TestWithParam<Motor> {

@@ -6,8 +6,8 @@
 #include "AppServer.h"
 #include "DateUtils.h"
 #include "DbConnection.h"
-#include "DemoDatabase.h"
 #include "LocalAppServer.h"
+#include "PgDemoDatabase.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
 #include "SDatabase.h"
@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -56,13 +55,7 @@ public:
     {
         m_servidor = pStServidor;
         m_nombre = QStringLiteral("vnm_reconsultar_%1").arg(QCoreApplication::applicationPid());
-        std::unique_ptr<TDbConnection> lAdmin = TDbConnection::Open(pStServidor);
-        lAdmin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_nombre));
-        lAdmin->Execute(QStringLiteral("CREATE DATABASE %1").arg(m_nombre));
-        QUrl lUrl(pStServidor);
-        lUrl.setPath(QLatin1Char('/') + m_nombre);
-        CreateDemoDatabase(*TDbConnection::Open(lUrl.toString()), QString::fromLatin1(pStClave), QString());
-        return lUrl.toString();
+        return CreatePgDemoDatabase(pStServidor, m_nombre, QString::fromLatin1(pStClave));
     }
     void Borrar(SDCOMConnection& pConexion)
     {

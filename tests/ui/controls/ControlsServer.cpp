@@ -2,9 +2,9 @@
 
 #include "DemoDatabase.h"
 #include "LocalAppServer.h"
+#include "PgDemoDatabase.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 QTemporaryDir* ControlsServer::home = nullptr;
 
@@ -31,14 +31,8 @@ void ControlsServer::SetUp()
         // A database of its own, so that tests running side by side do not meet.
         static int counter = 0;
         m_pgDatabase = QStringLiteral("vnm_controls_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        auto admin = TDbConnection::Open(m_serverUri);
-        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
-        admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase));
-        QUrl url(m_serverUri);
-        url.setPath(QLatin1Char('/') + m_pgDatabase);
-        connection.ComputerName = url.toString();
+        connection.ComputerName = CreatePgDemoDatabase(m_serverUri, m_pgDatabase, DemoPassword());
         m_db = TDbConnection::Open(connection.ComputerName);
-        CreateDemoDatabase(*m_db, DemoPassword(), QString());
     }
     connection.SetConnected(true);
     Variant request(QVector<Variant>{Variant(""), Variant("ADMIN"), Variant("clave-de-prueba"), Variant(""),
