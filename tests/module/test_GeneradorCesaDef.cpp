@@ -492,3 +492,14 @@ TEST_P(GeneradorCesaDef, PublicFundRecognisesTheSeveranceWithoutTheInterest)
     EXPECT_TRUE(b[11].texto.contains("será cancelada por el pensiones y cesantias porvenir s.a. de la cuenta global"));
     EXPECT_EQ(gDbTotCesa, 4335000.0);
 }
+
+TEST_P(GeneradorCesaDef, PrivateFundWithoutConceptsNamesTheFundWithoutDeductions)
+{
+    Seleccionar(1, kE04.cedula);
+    const TDocumento d = Generar("VRCesadef.doc", QString::fromUtf8(kE04.nombre), QLatin1Char('N'));
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    ASSERT_GE(b.size(), 12);
+    EXPECT_EQ(b[11].texto, "ARTICULO SEGUNDO.- La suma reconocida en el artículo anterior, será cancelada por el  Fondo "
+                           "de pensiones y cesantias porvenir s.a. de la cuenta global, a la cual la entidad giran "
+                           "doceavas anticipadas.");
+}
