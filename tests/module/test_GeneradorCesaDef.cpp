@@ -52,6 +52,8 @@ protected:
     void SetUp() override
     {
         Generador::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         forma->MemAcuerdo->setPlainText(QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala \n"
                                                        "Administrativa del Consejo Superior de Ostreval "));
         forma->MemExp->setPlainText(QStringLiteral("el Jefe de la Sección\nde Prestaciones Sociales\n \n "));
