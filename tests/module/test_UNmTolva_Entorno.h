@@ -8,9 +8,29 @@
 #include "UGnLibre.h"
 #include "UNmTolva.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
+#include <functional>
 #include <QLineEdit>
 #include <QTest>
+
+// Runs pAccion on the modal window of type T as soon as it is in front.
+template <class T>
+void CuandoModal(std::function<void(T*)> pAccion)
+{
+    auto lTimer = new QTimer;
+    lTimer->setInterval(10);
+    QObject::connect(lTimer, &QTimer::timeout, [lTimer, pAccion] {
+        auto lVentana = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!lVentana || !lVentana->isVisible())
+            return;
+        lTimer->stop();
+        lTimer->deleteLater();
+        pAccion(lVentana);
+    });
+    lTimer->start();
+}
 
 class TEntornoPrincipal : public TEntornoForma {
 protected:
