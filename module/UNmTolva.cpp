@@ -1005,6 +1005,7 @@ void TFrmNmTolva::Ejecutar(bool pBoVistaPrev)
         if (lQry->Active())
             lQry->First();
     gBoVistaPrev = pBoVistaPrev;
+    gStInfoSecc = DtmNmTolva->BuscaInfosecc();
     GenerarResolucion();
 }
 
@@ -1063,11 +1064,13 @@ void TFrmNmTolva::GenerarResolucion()
     DtmGnLibre->InicLog();
     BitBtnErrores->setEnabled(false);
     DtmGnLibre->gBoIndErro = false;
+    m_boWordDeEstaCorrida = false;
     try {
         Despachar();
     } catch (const Exception& e) {
         TDateTime lDtFin = Now();
         DtmGnLibre->CerrarLog(Now(), lDtFin);
+        CerrarWordFallido();
         throw Exception(e.Message());
     }
 }
@@ -1075,42 +1078,59 @@ void TFrmNmTolva::GenerarResolucion()
 void TFrmNmTolva::AbrirPlantilla(const QString& pStPlantilla, const QString& pStNombre)
 {
     gStRutaPlan = RecibeArchivo(pStPlantilla);
-    // Until the type's document writer is part of the module, the run stops
-    // here with the template fetched.
-    throw Exception(QStringLiteral("La generación de \"%1\" no está disponible en esta versión (%2)")
-                        .arg(kTipos[qBound(0, gInTipReso, 9)], pStNombre));
+    DtmNmTolva->ConexionWord(pStPlantilla, pStNombre);
+    m_boWordDeEstaCorrida = true;
+}
+
+// Only the documents of the failed run are closed: the ones an earlier run
+// left open are the user's. A failure while closing must not hide the
+// message of the run's own failure.
+void TFrmNmTolva::CerrarWordFallido()
+{
+    if (!m_boWordDeEstaCorrida)
+        return;
+    try {
+        if (gVaWordPlan.IsAssigned())
+            gVaWordPlan.Close(false);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (gVaWordApp)
+            gVaWordApp->Quit();
+    } catch (const std::exception&) {
+    }
+}
+
+// Types whose document writer is not part of this version stop before
+// anything is fetched or opened.
+static void NoDisponible()
+{
+    throw Exception(QStringLiteral("La resolución \"%1\" no está disponible en esta versión del módulo")
+                        .arg(Trim(kTipos[gInTipReso])));
 }
 
 void TFrmNmTolva::Despachar()
 {
-    auto nombre = [](SClientDataSet* pQry, const char* pNom, const char* pApe) {
-        return pQry->FieldByName(QString::fromLatin1(pNom))->AsString() + QLatin1Char(' ') +
-               pQry->FieldByName(QString::fromLatin1(pApe))->AsString();
-    };
     switch (gInTipReso) {
-    case rsFonPrivCongelados:
-        AbrirPlantilla(QStringLiteral("VRFonPriv.doc"), nombre(DtmNmTolva->QryNmCespa, "DtfNomEmpl", "DtfApeEmpl"));
-        break;
     case rsCesaDefPublicos:
-    case rsCesaDefPrivados:
-        AbrirPlantilla(QStringLiteral("VRCesadef.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
+    case rsCesaDefPrivados: {
+        SClientDataSet* q = DtmNmTolva->QryNmTolva;
+        AbrirPlantilla(QStringLiteral("VRCesadef.doc"), q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() +
+                                                            QLatin1Char(' ') +
+                                                            q->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString());
+        DtmNmTolva->ExportaWord(QLatin1Char('N'));
+        AbrirPlantilla(QStringLiteral("VCertifCesaDef.doc"), QStringLiteral("Certificado... "));
+        DtmNmTolva->ExportaWord(QLatin1Char('S'));
         break;
-    case rsRetroDefinitivo:
-        AbrirPlantilla(QStringLiteral("VRetroDef.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
-        break;
-    case rsRetroParcial:
-        AbrirPlantilla(QStringLiteral("VRetroPar.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
-        break;
+    }
     case rsCesaParPublicos:
     case rsCesaParPrivados:
-        DtmGnLibre->InicLog();
-        AbrirPlantilla(QStringLiteral("VRCesapar.doc"), nombre(DtmNmTolva->QryNmTolva, "DtfNomEmpl", "DtfApeEmpl"));
-        break;
+    case rsFonPrivCongelados:
+    case rsRetroDefinitivo:
+    case rsRetroParcial:
     case rsCerosCongelados:
-        AbrirPlantilla(QStringLiteral("VRCesaCero.doc"), nombre(DtmNmTolva->QryNmcontr, "NOM_EMPL", "APE_EMPL"));
-        break;
     case rsExFallecido:
-        AbrirPlantilla(QStringLiteral("VRCesaExfalle.doc"), nombre(DtmNmTolva->QryNmcontr, "NOM_EMPL", "APE_EMPL"));
+        NoDisponible();
         break;
     default:
         break;

@@ -228,6 +228,7 @@ private:
     void AsignarBases();
     void Despachar();
     void AbrirPlantilla(const QString& pStPlantilla, const QString& pStNombre);
+    void CerrarWordFallido();
     void AsignarTextosSeccional(const QString& pStNombre);
     void CargarSeccionales();
     void AsignarEnlaces();
@@ -242,6 +243,7 @@ private:
     bool m_mostrada = false;
     bool m_reubicada = false;
     QString FRutaTrabajoLocal;
+    bool m_boWordDeEstaCorrida = false;
 };
 
 // Runs a handler for Qt, which cannot carry exceptions: they go to the

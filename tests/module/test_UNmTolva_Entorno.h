@@ -37,6 +37,15 @@ protected:
     void SetUp() override
     {
         TEntornoForma::SetUp();
+        // Documents and templates of the run stay inside the test's folders;
+        // a document shown to the user opens nothing.
+        const QString lStRaiz = RaizPruebas().path();
+        Guardar("HOME", lStRaiz.toUtf8());
+        Guardar("XDG_CONFIG_HOME", (lStRaiz + QStringLiteral("/.config")).toUtf8());
+        Guardar("VNM_TEMPLATES_DIR",
+                QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../templates")).absolutePath().toUtf8());
+        Guardar("VNM_OPEN_COMMAND", "/bin/true {file}");
+        Guardar("VNM_PRINT_COMMAND", "/bin/true {file}");
         GlobalesDeCarga(QStringLiteral("ADMIN"), QString::fromLatin1(kClaveDemo), QStringLiteral("1A"));
         DtmGnLibre = new TDtmGnLibre;
         DtmNmTolva = new TDtmNmTolva;

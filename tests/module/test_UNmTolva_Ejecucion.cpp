@@ -1,0 +1,172 @@
+// The run behind "Preliminar": the checks in their order, what a run of the
+// empty type does, the template fetch, and screenshots of the form per type.
+#include "test_UNmTolva_Entorno.h"
+
+#include "SClientDataSet.h"
+#include "VLDBQbe.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class Ejecucion : public TEntornoPrincipal {
+protected:
+    // Every field a run asks for, filled; the selection of the type loaded.
+    void Completar(int pInTipo, bool pBoSeleccion = true)
+    {
+        ElegirTipo(pInTipo);
+        f->Edtfecpago->setText(pInTipo == 4 ? QStringLiteral("31/10/2025") : QStringLiteral("31/12/2025"));
+        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
+        f->Edtproto->setText(QStringLiteral("1"));
+        f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
+        f->EdtCodRespc->setText(QStringLiteral("79456123"));
+        for (QLineEdit* lEdit : {f->EdtIdTerce, f->EdtNomTerce, f->EdtApeTerce})
+            lEdit->setText(QStringLiteral("X"));
+        f->MemConcepto->setPlainText(QStringLiteral("Pago"));
+        if (!pBoSeleccion)
+            return;
+        TVLDBQbe* lBoton = pInTipo == 4 ? f->DBQbe2 : (pInTipo == 7 || pInTipo == 8) ? f->VLDBQbe1 : f->DBQbe1;
+        lBoton->Vquery(QString());
+        ASSERT_FALSE(lBoton->Dataset()->IsEmpty()) << "type " << pInTipo;
+    }
+
+    void Preliminar() { QTest::mouseClick(f->BitBtnPrelimin, Qt::LeftButton); }
+};
+
+struct TCasoChequeo {
+    int tipo;
+    const char* campo;       // emptied before the run; "" none
+    const char* mensaje;
+    bool seleccion = true;
+};
+
+void PrintTo(const TCasoChequeo& c, std::ostream* os) { *os << "type " << c.tipo << " " << c.campo; }
+
+class Chequeo : public Ejecucion, public testing::WithParamInterface<TCasoChequeo> {};
+
+void Vaciar(QWidget* pForma, const QString& pStNombres)
+{
+    for (const QString& lStNombre : pStNombres.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QWidget* w = pForma->findChild<QWidget*>(lStNombre);
+        ASSERT_NE(w, nullptr) << lStNombre.toStdString();
+        if (auto e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        else if (auto m = qobject_cast<QPlainTextEdit*>(w))
+            m->clear();
+    }
+}
+
+} // namespace
+
+TEST_P(Chequeo, TheFirstMissingValueStopsTheRunWithItsMessage)
+{
+    const TCasoChequeo& c = GetParam();
+    Completar(c.tipo, c.seleccion);
+    Vaciar(f, QString::fromLatin1(c.campo));
+    f->BitBtnErrores->setEnabled(true);
+    Preliminar();
+    EXPECT_EQ(MensajesMostrados(), QStringList{QString::fromUtf8(c.mensaje)});
+    // Nothing else happened: the errors button keeps its state.
+    EXPECT_TRUE(f->BitBtnErrores->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UNmTolva, Chequeo,
+    testing::Values(
+        TCasoChequeo{0, "MemAcuerdo,EdtCiudad", "Debe digitar el Acuerdo"},
+        TCasoChequeo{1, "MemExp", "Debe digitar quien expide la certificación"},
+        // Hidden for types 7 and 8, still required.
+        TCasoChequeo{7, "EdtDecreto", "Debe digitar el decreto para el reconocimiento de Pago"},
+        TCasoChequeo{0, "EdtCiudad,EdtSeccional", "Debe digitar la ciudad  de expedición "},
+        TCasoChequeo{4, "EdtSeccional", "Debe Digitar la seccional"},
+        TCasoChequeo{2, "Edtproto", "Debe Digitar el Número de Prototipo"},
+        TCasoChequeo{6, "EdtIdTerce", "Debe Digitar la Identificación del Tercero "},
+        TCasoChequeo{6, "EdtNomTerce", "Debe Digitar el Nombre del Tercero "},
+        TCasoChequeo{6, "EdtApeTerce", "Debe Digitar el Nombre del Tercero "},
+        TCasoChequeo{6, "MemConcepto", "Debe Digitar el cocepto "},
+        TCasoChequeo{9, "EdtIdentEmpl", "Debe Escojer un Responsable para Resolución"},
+        TCasoChequeo{5, "EdtCodRespc", "Debe Escojer un Responsable para la Certificación"},
+        // Types 7 and 8 need no certification responsible.
+        TCasoChequeo{8, "EdtCodRespc", "Debe selecionar un empleado", false},
+        TCasoChequeo{0, "", "Debe selecionar un empleado", false}));
+
+TEST_F(Ejecucion, TheThirdPartyIsOnlyAskedForWithThePayeeSwitchTicked)
+{
+    Completar(6);
+    Vaciar(f, QStringLiteral("EdtIdTerce,MemConcepto"));
+    f->PgcLiqDef->setCurrentWidget(f->TabRetroAct);
+    QTest::mouseClick(f->ChkPago, Qt::LeftButton);
+    Preliminar();
+    ASSERT_EQ(MensajesMostrados().size(), 1);
+    EXPECT_NE(MensajesMostrados()[0], QStringLiteral("Debe Digitar la Identificación del Tercero "));
+}
+
+TEST_F(Ejecucion, TheEmptyTypeChecksStartsTheLogAndProducesNothing)
+{
+    Completar(9);
+    f->EdtCiudad->setText(QStringLiteral(" "));   // one blank passes
+    f->BitBtnErrores->setEnabled(true);
+    DtmGnLibre->gBoIndErro = true;
+    Preliminar();
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+    EXPECT_FALSE(f->BitBtnErrores->isEnabled());
+    EXPECT_FALSE(DtmGnLibre->gBoIndErro);
+    EXPECT_TRUE(gBoVistaPrev);
+    EXPECT_FALSE(QDir(f->RutaTrabajoLocal()).exists(QStringLiteral("VRCesadef.doc")));
+}
+
+TEST_F(Ejecucion, APrototypeNarrowsTheBasesStatements)
+{
+    Completar(0);
+    gInCodProt = 2;
+    Preliminar();
+    const QStringList lBases = DtmNmTolva->QryNmBases->SQL().Lines();
+    ASSERT_EQ(lBases.size(), 3) << Mostrados();
+    EXPECT_EQ(lBases[1], QStringLiteral(" and a.cod_prot = 2"));
+    EXPECT_EQ(lBases[2], QStringLiteral(" order by a.cod_conc"));
+    EXPECT_EQ(DtmNmTolva->QrySumBase->SQL().Lines().value(1), QStringLiteral(" and cod_prot = 2"));
+    EXPECT_EQ(DtmNmTolva->QryNmBases->Params().Count(), 5);
+}
+
+TEST_F(Ejecucion, TypesWithoutTheirWriterSayWhyAndFetchNothing)
+{
+    for (int lInTipo : {4, 5, 7}) {
+        Completar(lInTipo);
+        m_cajas.clear();
+        QFile::remove(m_logErrores);
+        Preliminar();
+        ASSERT_EQ(MensajesMostrados().size(), 1) << lInTipo;
+        EXPECT_TRUE(MensajesMostrados()[0].contains(QStringLiteral("no está disponible"))) << Mostrados();
+    }
+}
+
+TEST_F(Ejecucion, ADefinitiveRunFetchesBothTemplatesIntoTheWorkFolder)
+{
+    Completar(0);
+    Preliminar();
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+    const QDir lTrabajo(f->RutaTrabajoLocal());
+    EXPECT_TRUE(lTrabajo.absolutePath().startsWith(RaizPruebas().path()));
+    EXPECT_TRUE(lTrabajo.absolutePath().endsWith(QStringLiteral("Halvard/Varnel/VNmTolva")));
+    EXPECT_TRUE(lTrabajo.exists(QStringLiteral("VRCesadef.doc")));
+    EXPECT_TRUE(lTrabajo.exists(QStringLiteral("VCertifCesaDef.doc")));
+    EXPECT_EQ(gStRutaPlan, f->RutaTrabajoLocal());
+}
+
+TEST_F(Ejecucion, ScreenshotsWithASelectionLoaded)
+{
+    const QString lStCarpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
+    QDir().mkpath(lStCarpeta);
+    f->resize(900, 760);
+    for (int lInTipo : {0, 4, 5, 7, 8}) {
+        Completar(lInTipo);
+        f->PgcLiqDef->setCurrentWidget(lInTipo == 5 ? f->TabRetroAct : f->TabsDatosA);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(lStCarpeta + QStringLiteral("/FrmNmTolva_tipo%1.png").arg(lInTipo)));
+    }
+}
