@@ -3,8 +3,10 @@
 #include "SysUtils.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QStatusTipEvent>
+#include <QTimer>
 
 static TApplication gApplication;
 TApplication* const Application = &gApplication;
@@ -114,6 +116,25 @@ void TApplication::ModalFinished()
 {
     if (auto handler = m_onModalEnd.Get())
         handler();
+}
+
+int TApplication::ExecModal(QDialog& dialog, const TNotifyEvent& testHook)
+{
+    if (testHook) {
+        QTimer::singleShot(0, &dialog, [&dialog, testHook] {
+            testHook();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+    }
+    // Balanced also when exec fails.
+    struct ModalScope {
+        TApplication* app;
+        ~ModalScope() { app->ModalFinished(); }
+    };
+    ModalStarted();
+    const ModalScope scope{this};
+    return dialog.exec();
 }
 
 void TApplication::Terminate()

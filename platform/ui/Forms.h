@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 
+class QDialog;
+
 using TNotifyEvent = std::function<void()>;
 // e is null when what was thrown is not a std::exception.
 using TExceptionEvent = std::function<void(const std::exception* e)>;
@@ -55,6 +57,10 @@ public:
     // Bracket every modal window, so OnModalBegin/OnModalEnd see them.
     void ModalStarted();
     void ModalFinished();
+    // Runs a dialog modally between the two. A test hook, when given, runs
+    // once the dialog shows; a dialog it leaves open is cancelled, so that a
+    // test never waits on it.
+    int ExecModal(QDialog& dialog, const TNotifyEvent& testHook = nullptr);
 
     // Asks the host's message loop to end; it takes effect when the loop
     // processes the request.

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QTimer>
 #include <QWidget>
@@ -140,6 +141,30 @@ TEST_F(ApplicationTest, RunHandlerRoutesWhatTheHandlerRaises)
         FAIL() << "nothing left RunHandler";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "desde el manejador");
+    }
+}
+
+TEST_F(ApplicationTest, ExecModalBracketsTheDialogAndCancelsWhatTheHookLeavesOpen)
+{
+    QStringList events;
+    Application->SetOnModalBegin([&] { events << "begin"; }, nullptr);
+    Application->SetOnModalEnd([&] { events << "end"; }, nullptr);
+    struct Case { const char* name; bool accept; int result; };
+    const Case cases[] = {{"the hook accepts", true, QDialog::Accepted}, {"the hook leaves it open", false, QDialog::Rejected}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        QDialog dialog;
+        bool shown = false;
+        const int result = Application->ExecModal(dialog, [&] {
+            shown = dialog.isVisible();
+            events << "hook";
+            if (c.accept)
+                dialog.accept();
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(events, (QStringList{"begin", "hook", "end"}));
     }
 }
 

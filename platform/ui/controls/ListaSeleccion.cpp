@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 std::function<void(TListaSeleccion& dialog)> TListaSeleccion::Hook;
@@ -38,15 +37,9 @@ int TListaSeleccion::Elegido() const
 int TListaSeleccion::Elegir(const QString& title, const QStringList& items, QWidget* parent)
 {
     TListaSeleccion dialog(title, items, parent);
-    if (Hook) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            Hook(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    }
-    Application->ModalStarted();
-    dialog.exec();
-    Application->ModalFinished();
+    TNotifyEvent hook;
+    if (Hook)
+        hook = [&dialog] { Hook(dialog); };
+    Application->ExecModal(dialog, hook);
     return dialog.Elegido();
 }

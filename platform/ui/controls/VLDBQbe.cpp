@@ -8,7 +8,6 @@
 #include "StrUtils.h"
 #include "SysUtils.h"
 
-#include <QTimer>
 
 std::function<void(TQbeDialog& dialog)> TVLDBQbe::DialogHook;
 
@@ -56,13 +55,6 @@ void bind(TParam* param, TFieldType type, const Variant& value)
     }
     }
 }
-
-// Keeps the application's modal-window events balanced, also when exec fails.
-class TModalScope {
-public:
-    TModalScope() { Application->ModalStarted(); }
-    ~TModalScope() { Application->ModalFinished(); }
-};
 
 } // namespace
 
@@ -152,19 +144,10 @@ void TVLDBQbe::Click()
         Vquery(Tag == 1 ? QStringLiteral(" AND 1=0 ") : QStringLiteral(" WHERE 1=0 "));
 
     TQbeDialog dialog(dialogFields(), dateSettings(), window());
-    if (DialogHook) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            DialogHook(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    }
-    int result;
-    {
-        TModalScope modal;
-        result = dialog.exec();
-    }
-    if (result != QDialog::Accepted)
+    TNotifyEvent hook;
+    if (DialogHook)
+        hook = [&dialog] { DialogHook(dialog); };
+    if (Application->ExecModal(dialog, hook) != QDialog::Accepted)
         return;
     applyDialog(dialog);
     reopen();

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
 
 std::function<void(QPlainTextEdit& editor, QDialog& dialog)> TVNotas::EditorHook;
@@ -84,16 +83,10 @@ void TVNotas::Click()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (EditorHook) {
-        QTimer::singleShot(0, &dialog, [&] {
-            EditorHook(*editor, dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    }
-    Application->ModalStarted();
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    Application->ModalFinished();
+    TNotifyEvent hook;
+    if (EditorHook)
+        hook = [&] { EditorHook(*editor, dialog); };
+    const bool accepted = Application->ExecModal(dialog, hook) == QDialog::Accepted;
     if (accepted)
         GuardarNotas(editor->toPlainText());
 }

@@ -5,7 +5,6 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QTimer>
 #include <QVBoxLayout>
 
 std::function<void(QCalendarWidget& calendar, QDialog& popup)> TVlFecha::CalendarHook;
@@ -39,16 +38,10 @@ void TVlFecha::Click()
     connect(calendar, &QCalendarWidget::clicked, &popup, [&](const QDate& d) { chosen = d; popup.accept(); });
     connect(calendar, &QCalendarWidget::activated, &popup, [&](const QDate& d) { chosen = d; popup.accept(); });
     popup.move(mapToGlobal(QPoint(0, height())));
-    if (CalendarHook) {
-        QTimer::singleShot(0, &popup, [&] {
-            CalendarHook(*calendar, popup);
-            if (popup.isVisible())
-                popup.reject();
-        });
-    }
-    Application->ModalStarted();
-    popup.exec();
-    Application->ModalFinished();
+    TNotifyEvent hook;
+    if (CalendarHook)
+        hook = [&] { CalendarHook(*calendar, popup); };
+    Application->ExecModal(popup, hook);
     if (chosen.isValid())
         m_last = chosen;
     m_text = chosen.isValid() ? DateToStr(toDateTime(chosen)) : QStringLiteral("Unknown");

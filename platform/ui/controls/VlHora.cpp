@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 std::function<void(QTimeEdit& editor, QDialog& popup)> TVlHora::EditorHook;
@@ -33,16 +32,10 @@ void TVlHora::Click()
     connect(buttons, &QDialogButtonBox::accepted, &popup, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &popup, &QDialog::reject);
     layout->addWidget(buttons);
-    if (EditorHook) {
-        QTimer::singleShot(0, &popup, [&] {
-            EditorHook(*editor, popup);
-            if (popup.isVisible())
-                popup.reject();
-        });
-    }
-    Application->ModalStarted();
-    const bool accepted = popup.exec() == QDialog::Accepted;
-    Application->ModalFinished();
+    TNotifyEvent hook;
+    if (EditorHook)
+        hook = [&] { EditorHook(*editor, popup); };
+    const bool accepted = Application->ExecModal(popup, hook) == QDialog::Accepted;
     if (accepted) {
         const QTime t = editor->time();
         m_time = EncodeTime(uint16_t(t.hour()), uint16_t(t.minute()), 0, 0);
