@@ -1,8 +1,9 @@
 #include "LoginDialog.h"
 
+#include "Dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
 
 namespace {
 
@@ -31,11 +32,7 @@ TLoginDialog::TLoginDialog(const THostSettings& values, QWidget* parent)
     CmbProtocolo->setCurrentText(values.Protocol);
     EdtPermisos = Edit("EdtPermisos", values.Permissions, this);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Usuario"), EdtUsuario);

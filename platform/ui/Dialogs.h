@@ -11,6 +11,9 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+class QDialogButtonBox;
+
 // MessageBox flags and results keep the platform's numbers.
 enum : unsigned {
     MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
@@ -42,3 +45,7 @@ void SetMessageBoxHandler(TMessageBoxHandler handler);
 int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
 void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+
+// "Aceptar" and "Cancelar" buttons that accept and reject `dialog`, for the
+// caller to place in its layout.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog);

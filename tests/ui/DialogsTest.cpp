@@ -2,6 +2,8 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,6 +129,26 @@ TEST_F(DialogsTest, EscapeGivesTheRefusingAnswer)
             QTest::keyClick(box, Qt::Key_Escape);
         });
         EXPECT_EQ(MessageBox("¿Desea Guardar La Nueva Configuración de Colores de La Grilla", "", c.flags), c.expected);
+    }
+}
+
+TEST(OkCancelButtons, AcceptAndRejectTheirDialog)
+{
+    struct Case { QDialogButtonBox::StandardButton button; const char* text; int result; };
+    const Case cases[] = {{QDialogButtonBox::Ok, "Aceptar", QDialog::Accepted},
+                          {QDialogButtonBox::Cancel, "Cancelar", QDialog::Rejected}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QDialog dialog;
+        dialog.setResult(-1);
+        QDialogButtonBox* buttons = OkCancelButtons(dialog);
+        ASSERT_EQ(buttons->parent(), &dialog);
+        EXPECT_EQ(buttons->buttons().size(), 2);
+        QPushButton* button = buttons->button(c.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+        button->click();
+        EXPECT_EQ(dialog.result(), c.result);
     }
 }
 

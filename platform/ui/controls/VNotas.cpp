@@ -1,5 +1,6 @@
 #include "VNotas.h"
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "SuitePaths.h"
 #include "SysUtils.h"
@@ -77,12 +78,7 @@ void TVNotas::Click()
     auto* editor = new QPlainTextEdit(&dialog);
     editor->setPlainText(Notas());
     layout->addWidget(editor);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(dialog));
     TNotifyEvent hook;
     if (EditorHook)
         hook = [&] { EditorHook(*editor, dialog); };

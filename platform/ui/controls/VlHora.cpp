@@ -1,6 +1,7 @@
 #include "VlHora.h"
 
 #include "DateUtils.h"
+#include "Dialogs.h"
 #include "FormatSettings.h"
 #include "Forms.h"
 
@@ -26,12 +27,7 @@ void TVlHora::Click()
     editor->setDisplayFormat(QStringLiteral("HH:mm"));
     editor->setTime(QTime(0, 0));
     layout->addWidget(editor);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &popup);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    connect(buttons, &QDialogButtonBox::accepted, &popup, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &popup, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(popup));
     TNotifyEvent hook;
     if (EditorHook)
         hook = [&] { EditorHook(*editor, popup); };
