@@ -1,0 +1,117 @@
+// The signature picture and the template table dialog of the main form,
+// driven by the user's clicks.
+#include "test_UNmTolva_Entorno.h"
+
+#include "SClientDataSet.h"
+#include "UNmFiles.h"
+#include "SuitePaths.h"
+#include "VarnelDBgrid.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// Types the file's full name into the dialog and presses Enter.
+void Elegir(QFileDialog* d, const QString& pStArchivo)
+{
+    auto lNombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(lNombre, nullptr);
+    lNombre->setText(pStArchivo);
+    QTest::keyClick(lNombre, Qt::Key_Return);
+}
+
+} // namespace
+
+class Controles : public TEntornoPrincipal {};
+
+TEST_F(Controles, TheSignaturePictureIsTakenOnlyWhenItCanBeRead)
+{
+    ElegirTipo(2);
+    f->PgcLiqDef->setCurrentWidget(f->TabSheet1);
+    const QString lStFoto = RaizPruebas().path() + QStringLiteral("/firma.jpg");
+    QFile lArchivo(lStFoto);
+    ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly));
+    lArchivo.write("\xff\xd8\xff\xe0 firma");
+    lArchivo.close();
+    gStRutaFirma.clear();
+    auto elegir = [&](const QString& pStArchivo) {
+        CuandoModal<QFileDialog>([pStArchivo](QFileDialog* d) {
+            Elegir(d, pStArchivo);
+        });
+        QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+    };
+    elegir(lStFoto);
+    EXPECT_EQ(f->EdtDirImagen->text(), lStFoto);
+    EXPECT_EQ(gStRutaFirma, lStFoto);
+    // A file that cannot be read changes nothing and says why.
+    lArchivo.setPermissions(QFileDevice::WriteOwner);
+    if (lArchivo.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the test runs with rights that read any file";
+    const QString lStOtra = RaizPruebas().path() + QStringLiteral("/otra.jpg");
+    QFile::copy(lStFoto, lStOtra);
+    QFile::setPermissions(lStOtra, QFileDevice::WriteOwner);
+    elegir(lStOtra);
+    EXPECT_EQ(gStRutaFirma, lStFoto);
+    EXPECT_EQ(ErroresMostrados().size(), 1);
+}
+
+TEST_F(Controles, TheFileMenuOpensTheTemplateTable)
+{
+    bool lBoAbierto = false;
+    CuandoModal<TFrmNmFiles>([&lBoAbierto](TFrmNmFiles* d) {
+        lBoAbierto = d->windowTitle() == QStringLiteral("Plantillas de Word");
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    });
+    f->PlantillasWord1->trigger();
+    EXPECT_TRUE(lBoAbierto) << Mostrados();
+    EXPECT_TRUE(f->Archivo1->actions().contains(f->PlantillasWord1));
+}
+
+TEST_F(Controles, TheTemplateCellTakesOnlyFilesOfTheWorkFolderAndOnlyWhileEditing)
+{
+    TFrmNmFiles lDialogo;
+    SClientDataSet* q = DtmNmTolva->QryNmrcert;
+    q->Open();
+    lDialogo.show();
+    lDialogo.DBGrid1->setCurrentIndex(lDialogo.DBGrid1->model()->index(0, 2));
+    // Browsing: the button does nothing.
+    q->First();
+    lDialogo.DBGrid1EditButtonClick(lDialogo.DBGrid1);
+    EXPECT_EQ(q->State(), dsBrowse);
+
+    const QString lStTrabajo = MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk"));
+    QDir().mkpath(lStTrabajo);
+    QFile lPlantilla(lStTrabajo + QStringLiteral("/PlantillaEmpresaUno.doc"));
+    ASSERT_TRUE(lPlantilla.open(QIODevice::WriteOnly));
+    lPlantilla.close();
+    q->Insert();
+    CuandoModal<QFileDialog>([lStTrabajo](QFileDialog* d) {
+        Elegir(d, lStTrabajo + QStringLiteral("/PlantillaEmpresaUno.doc"));
+    });
+    lDialogo.DBGrid1EditButtonClick(lDialogo.DBGrid1);
+    // The field keeps 15 characters.
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FIL_PLAN"))->AsString(), QStringLiteral("PlantillaEmpres"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("COD_EMPR"))->AsInteger(), 1);
+
+    const QString lStFuera = RaizPruebas().path() + QStringLiteral("/Fuera.doc");
+    QFile lFuera(lStFuera);
+    ASSERT_TRUE(lFuera.open(QIODevice::WriteOnly));
+    lFuera.close();
+    CuandoModal<QFileDialog>([lStFuera](QFileDialog* d) {
+        Elegir(d, lStFuera);
+    });
+    try {
+        lDialogo.DBGrid1EditButtonClick(lDialogo.DBGrid1);
+        ADD_FAILURE() << "a file outside the work folder was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El Archivo No Existe en el Directorio ") + lStTrabajo);
+    }
+    EXPECT_EQ(q->FieldByName(QStringLiteral("FIL_PLAN"))->AsString(), QStringLiteral("PlantillaEmpres"));
+    q->Cancel();
+}
