@@ -1107,17 +1107,28 @@ void TfrmFormaReporte::AppException(const std::exception* E)
 
 void TfrmFormaReporte::ApplicationEventsModalBegin()
 {
-    setEnabled(false);
+    // A dialog parented to this form is a window of its own, and disabling the form would
+    // disable it too: the form's contents are disabled instead, leaving its dialogs usable.
+    for (QWidget* lHijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!lHijo->isWindow() && lHijo->isEnabled()) {
+            lHijo->setEnabled(false);
+            gLsDeshabilitados.append(lHijo);
+        }
     for (QAbstractItemView* lGrilla : findChildren<QAbstractItemView*>())
-        lGrilla->setEnabled(false);
+        if (lGrilla->window() == window())
+            lGrilla->setEnabled(false);
     Application->ProcessMessages();
 }
 
 void TfrmFormaReporte::ApplicationEventsModalEnd()
 {
-    setEnabled(true);
+    for (const QPointer<QWidget>& lHijo : std::as_const(gLsDeshabilitados))
+        if (lHijo)
+            lHijo->setEnabled(true);
+    gLsDeshabilitados.clear();
     for (QAbstractItemView* lGrilla : findChildren<QAbstractItemView*>())
-        lGrilla->setEnabled(true);
+        if (lGrilla->window() == window())
+            lGrilla->setEnabled(true);
     Application->ProcessMessages();
 }
 

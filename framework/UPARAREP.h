@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -207,6 +209,9 @@ protected:
     QString gStMaquina;
 
 private:
+    // Contents disabled while a modal window is open, to be enabled again at its end.
+    QList<QPointer<QWidget>> gLsDeshabilitados;
+
     void ConstruirEncabezado();
     void ConstruirAreaTrabajo();
     void ConstruirBarraEstado();

@@ -120,13 +120,6 @@ void TApplication::ModalFinished()
 
 int TApplication::ExecModal(QDialog& dialog, const TNotifyEvent& testHook)
 {
-    if (testHook) {
-        QTimer::singleShot(0, &dialog, [&dialog, testHook] {
-            testHook();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-    }
     // Balanced also when exec fails.
     struct ModalScope {
         TApplication* app;
@@ -134,6 +127,15 @@ int TApplication::ExecModal(QDialog& dialog, const TNotifyEvent& testHook)
     };
     ModalStarted();
     const ModalScope scope{this};
+    // Queued after the modal-begin handlers, which may process pending events:
+    // the hook must find the dialog up.
+    if (testHook) {
+        QTimer::singleShot(0, &dialog, [&dialog, testHook] {
+            testHook();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+    }
     return dialog.exec();
 }
 

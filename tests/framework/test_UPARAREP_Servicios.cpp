@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QDialog>
+#include <QPushButton>
 #include <QProcess>
 #include <QTimer>
 #include <memory>
@@ -368,21 +369,35 @@ TEST_F(Servicios, Help)
     }
 }
 
-// A message box disables the form and its grid while it is open.
+// A modal window disables the form's contents and grid while it is open,
+// but a dialog of the form itself stays usable.
 TEST_F(Servicios, ModalWindowsDisableTheForm)
 {
     TFrmPrueba lForma;
-    bool lBoFormaActiva = true, lBoGrillaActiva = true;
+    lForma.show();
+    bool lBoGrillaActiva = true, lBoSeleccionActiva = true;
     SetMessageBoxHandler([&](const TMessageBoxRequest&) {
-        lBoFormaActiva = lForma.isEnabled();
         lBoGrillaActiva = lForma.DBGFrm->isEnabled();
+        lBoSeleccionActiva = lForma.DBQbe1->isEnabled();
         return mrOk;
     });
     ShowMessage(QStringLiteral("espere"));
-    EXPECT_FALSE(lBoFormaActiva);
     EXPECT_FALSE(lBoGrillaActiva);
-    EXPECT_TRUE(lForma.isEnabled());
+    EXPECT_FALSE(lBoSeleccionActiva);
     EXPECT_TRUE(lForma.DBGFrm->isEnabled());
+    EXPECT_TRUE(lForma.DBQbe1->isEnabled());
+
+    QDialog lDialogo(&lForma);
+    auto* lBoton = new QPushButton(QStringLiteral("Aceptar"), &lDialogo);
+    bool lBoDialogoActivo = false, lBoFormaInactiva = false;
+    Application->ExecModal(lDialogo, [&] {
+        lBoDialogoActivo = lDialogo.isEnabled() && lBoton->isEnabled();
+        lBoFormaInactiva = !lForma.DBQbe1->isEnabled();
+        lDialogo.accept();
+    });
+    EXPECT_TRUE(lBoDialogoActivo);
+    EXPECT_TRUE(lBoFormaInactiva);
+    EXPECT_TRUE(lForma.DBQbe1->isEnabled());
 }
 
 // Text export: one line per record, the exportable fields separated by tabs.

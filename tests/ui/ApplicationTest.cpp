@@ -147,7 +147,8 @@ TEST_F(ApplicationTest, RunHandlerRoutesWhatTheHandlerRaises)
 TEST_F(ApplicationTest, ExecModalBracketsTheDialogAndCancelsWhatTheHookLeavesOpen)
 {
     QStringList events;
-    Application->SetOnModalBegin([&] { events << "begin"; }, nullptr);
+    // A form's begin handler processes pending events before the dialog is up.
+    Application->SetOnModalBegin([&] { events << "begin"; Application->ProcessMessages(); }, nullptr);
     Application->SetOnModalEnd([&] { events << "end"; }, nullptr);
     struct Case { const char* name; bool accept; int result; };
     const Case cases[] = {{"the hook accepts", true, QDialog::Accepted}, {"the hook leaves it open", false, QDialog::Rejected}};
