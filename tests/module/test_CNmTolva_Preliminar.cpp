@@ -1,0 +1,183 @@
+// A definitive resolution run through the loaded library, as a user makes
+// it on the main form: the widgets found by name, the selection loaded, the
+// preview and print buttons clicked. The saved .docx files are read back
+// with libzip, loaded by name as nothing of it is linked here.
+#include "VOpModule.h"
+#include "VOpParams.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+const char kClave[] = "clave-demo-entrada";
+
+QLibrary& Modulo()
+{
+    static QLibrary lLibreria(QStringLiteral(VNM_MODULE_LIBRARY));
+    if (!lLibreria.isLoaded())
+        EXPECT_TRUE(lLibreria.load()) << lLibreria.errorString().toStdString();
+    return lLibreria;
+}
+
+const char16_t* U(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+
+// One part of a zip package, empty when it is no zip or lacks the part.
+QByteArray Parte(const QString& pStRuta, const char* pStParte)
+{
+    static QLibrary lZip(QStringLiteral("zip"), 4);
+    auto abrir = reinterpret_cast<decltype(&zip_open)>(lZip.resolve("zip_open"));
+    auto stat = reinterpret_cast<decltype(&zip_stat)>(lZip.resolve("zip_stat"));
+    auto fopen = reinterpret_cast<decltype(&zip_fopen)>(lZip.resolve("zip_fopen"));
+    auto fread = reinterpret_cast<decltype(&zip_fread)>(lZip.resolve("zip_fread"));
+    auto fclose = reinterpret_cast<decltype(&zip_fclose)>(lZip.resolve("zip_fclose"));
+    auto cerrar = reinterpret_cast<decltype(&zip_discard)>(lZip.resolve("zip_discard"));
+    EXPECT_TRUE(abrir && stat && fopen && fread && fclose && cerrar) << lZip.errorString().toStdString();
+    if (!(abrir && stat && fopen && fread && fclose && cerrar))
+        return {};
+    int lInError = 0;
+    zip_t* z = abrir(QFile::encodeName(pStRuta).constData(), ZIP_RDONLY, &lInError);
+    if (!z)
+        return {};
+    QByteArray lTexto;
+    zip_stat_t st;
+    zip_file_t* f = stat(z, pStParte, 0, &st) == 0 ? fopen(z, pStParte, 0) : nullptr;
+    if (f) {
+        lTexto.resize(qsizetype(st.size));
+        if (fread(f, lTexto.data(), st.size) != zip_int64_t(st.size))
+            lTexto.clear();
+        fclose(f);
+    }
+    cerrar(z);
+    return lTexto;
+}
+
+void Escribir(const QString& pStRuta, const QByteArray& pTexto)
+{
+    QFile f(pStRuta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pTexto);
+}
+
+template <class T>
+T* Hijo(QWidget* pForma, const char* pStNombre)
+{
+    T* w = pForma->findChild<T*>(QString::fromLatin1(pStNombre));
+    EXPECT_NE(w, nullptr) << pStNombre;
+    return w;
+}
+
+// The run's own suite folder, documents folder and templates, and a print
+// command that keeps a copy of each document it is given.
+class Preliminar : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString r = m_dir.path();
+        for (const char* n : {"VARNEL_HOME", "HOME", "XDG_CONFIG_HOME", "VNM_TEMPLATES_DIR", "VNM_OPEN_COMMAND",
+                              "VNM_PDF_COMMAND", "VNM_PRINT_COMMAND"})
+            m_guardados.emplace_back(n, qgetenv(n));
+        qputenv("VARNEL_HOME", (r + "/Varnel").toUtf8());
+        qputenv("HOME", r.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (r + "/.config").toUtf8());
+        qputenv("VNM_TEMPLATES_DIR",
+                QDir(QCoreApplication::applicationDirPath() + "/../../templates").absolutePath().toUtf8());
+        QDir().mkpath(r + "/impresos");
+        Escribir(r + "/copiar.sh", "d=\"$(dirname \"$0\")/$2\"; cp \"$1\" \"$d/$(ls \"$d\" | wc -l).docx\"\n");
+        Escribir(r + "/pdf.sh", "cp \"$1\" \"$2/$(basename \"$1\" .docx).pdf\"\n");
+        qputenv("VNM_OPEN_COMMAND", "/bin/true {file}");
+        qputenv("VNM_PDF_COMMAND", ("/bin/sh " + r + "/pdf.sh {file} {outdir}").toUtf8());
+        qputenv("VNM_PRINT_COMMAND", ("/bin/sh " + r + "/copiar.sh {file} impresos").toUtf8());
+        auto lSet = reinterpret_cast<TSetParams>(QLibrary(QStringLiteral("VOpParams")).resolve("SetParams"));
+        ASSERT_NE(lSet, nullptr);
+        lSet(u"");
+        const QStringList a = {QString(), QStringLiteral("DCOM"), QString(), QString(), QStringLiteral("ADMIN"),
+                               QString::fromLatin1(kClave), QStringLiteral("1A"), QString(),
+                               QStringLiteral("2.5;27/12/2026")};
+        auto lCargar = reinterpret_cast<TVOpLoadDllW>(Modulo().resolve("VOpLoadDllW"));
+        ASSERT_NE(lCargar, nullptr);
+        f = QWidget::find(WId(lCargar(U(a[0]), U(a[1]), U(a[2]), U(a[3]), U(a[4]), U(a[5]), U(a[6]), U(a[7]), U(a[8]))));
+        ASSERT_NE(f, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (auto lDescargar = reinterpret_cast<TVOpUnLoadDll>(Modulo().resolve("VOpUnLoadDll")))
+            lDescargar();
+        QCoreApplication::processEvents();
+        for (const auto& [n, v] : m_guardados)
+            v.isNull() ? qunsetenv(n.c_str()) : qputenv(n.c_str(), v);
+    }
+
+    // Type 0 with every field it asks for, and its selection loaded.
+    void Completar()
+    {
+        QComboBox* lTipo = Hijo<QComboBox>(f, "CmbTipRepor");
+        ASSERT_NE(lTipo, nullptr);
+        lTipo->setCurrentIndex(0);
+        emit lTipo->activated(0);
+        const std::pair<const char*, const char*> lCampos[] = {
+            {"Edtfecpago", "31/12/2025"}, {"Edtproto", "1"}, {"EdtIdentEmpl", "51789234"}, {"EdtCodRespc", "79456123"}};
+        for (const auto& [n, v] : lCampos) {
+            QLineEdit* e = Hijo<QLineEdit>(f, n);
+            ASSERT_NE(e, nullptr);
+            e->setText(QString::fromLatin1(v));
+        }
+        // The selection button's query with no condition of the user's, as
+        // its dialog's acceptance runs it; the member is the library's own.
+        using TVquery = void (*)(QWidget*, const QString&);
+        auto lVquery = reinterpret_cast<TVquery>(Modulo().resolve("_ZN8TVLDBQbe6VqueryERK7QString"));
+        ASSERT_NE(lVquery, nullptr);
+        QWidget* lBoton = Hijo<QWidget>(f, "DBQbe1");
+        ASSERT_NE(lBoton, nullptr);
+        lVquery(lBoton, QString());
+    }
+
+    QString Documentos(const char* n) const { return m_dir.path() + "/Documents/" + QLatin1String(n); }
+
+    QTemporaryDir m_dir;
+    std::vector<std::pair<std::string, QByteArray>> m_guardados;
+    QWidget* f = nullptr;
+};
+
+const char kResolucion[] = "JOSE ALFREDO MARTINEZ RODRIGUEZ.docx";
+const char kCertificado[] = "Certificado... .docx";
+const char kCedula[] = "19.345.678";
+
+TEST_F(Preliminar, ThePreviewSavesTheResolutionAndTheCertificateAndPrintsNothing)
+{
+    Completar();
+    Hijo<QAbstractButton>(f, "BitBtnPrelimin")->click();
+    for (const char* n : {kResolucion, kCertificado}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(QFile::exists(Documentos(n))) << QDir(m_dir.path() + "/Documents").entryList().join(", ").toStdString();
+        EXPECT_FALSE(Parte(Documentos(n), "word/document.xml").isEmpty());
+    }
+    EXPECT_TRUE(QDir(m_dir.path() + "/impresos").isEmpty());
+}
+
+TEST_F(Preliminar, ThePrintRunSendsBothDocumentsToThePrintCommand)
+{
+    Completar();
+    Hijo<QAbstractButton>(f, "BitBtnImprimir")->click();
+    const QStringList lImpresos = QDir(m_dir.path() + "/impresos").entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(lImpresos, (QStringList{"0.docx", "1.docx"}));
+    for (const QString& n : lImpresos) {
+        SCOPED_TRACE(n.toStdString());
+        const QByteArray lXml = Parte(m_dir.path() + "/impresos/" + n, "word/document.xml");
+        EXPECT_TRUE(lXml.contains(kCedula));
+    }
+    // The resolution first, then the certificate, whose text ends with its footer.
+    EXPECT_TRUE(Parte(m_dir.path() + "/impresos/0.docx", "word/document.xml").contains("EL NOTIFICADOR"));
+}
+
+} // namespace
