@@ -76,7 +76,12 @@ public:
         DtmGnLibre = nullptr;
     }
 
-    void Preview() { m_form->BitBtnPreliminClick(nullptr); }
+    // The documents are written as they are shown, from the event loop.
+    void Preview()
+    {
+        m_form->BitBtnPreliminClick(nullptr);
+        QCoreApplication::processEvents();
+    }
 
     // The documents the preview left open for the user.
     static void CloseDocuments()

@@ -157,11 +157,14 @@ TEST_F(Preliminar, ThePreviewSavesTheResolutionAndTheCertificateAndPrintsNothing
 {
     Completar();
     Hijo<QAbstractButton>(f, "BitBtnPrelimin")->click();
+    // The documents are written as shown, once the event loop runs.
+    QCoreApplication::processEvents();
     for (const char* n : {kResolucion, kCertificado}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(QFile::exists(Documentos(n))) << QDir(m_dir.path() + "/Documents").entryList().join(", ").toStdString();
         EXPECT_FALSE(Parte(Documentos(n), "word/document.xml").isEmpty());
     }
+    EXPECT_TRUE(Parte(Documentos(kCertificado), "word/document.xml").contains(kCedula));
     EXPECT_TRUE(QDir(m_dir.path() + "/impresos").isEmpty());
 }
 
