@@ -515,13 +515,12 @@ void AppState::QueueShow(const std::shared_ptr<AppState>& app)
         return;
     }
     app->showQueued = true;
-    std::weak_ptr<AppState> weak = app;
-    QMetaObject::invokeMethod(qapp, [weak] {
-        if (auto a = weak.lock()) {
-            a->showQueued = false;
-            if (a->visible && !a->quit)
-                a->ShowOpenDocuments();
-        }
+    // A visible application stays up with its documents when the caller lets go of it
+    // (a second run replaces the caller's handle): the queued call keeps it until shown.
+    QMetaObject::invokeMethod(qapp, [app] {
+        app->showQueued = false;
+        if (app->visible && !app->quit)
+            app->ShowOpenDocuments();
     }, Qt::QueuedConnection);
 }
 

@@ -162,9 +162,10 @@ TEST_F(Preliminar, ThePreviewSavesTheResolutionAndTheCertificateAndPrintsNothing
     for (const char* n : {kResolucion, kCertificado}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(QFile::exists(Documentos(n))) << QDir(m_dir.path() + "/Documents").entryList().join(", ").toStdString();
-        EXPECT_FALSE(Parte(Documentos(n), "word/document.xml").isEmpty());
+        // Each document shown is the filled one, the resolution too although the certificate's run came after it.
+        EXPECT_TRUE(Parte(Documentos(n), "word/document.xml").contains(kCedula));
     }
-    EXPECT_TRUE(Parte(Documentos(kCertificado), "word/document.xml").contains(kCedula));
+    EXPECT_TRUE(Parte(Documentos(kResolucion), "word/document.xml").contains("EL NOTIFICADOR"));
     EXPECT_TRUE(QDir(m_dir.path() + "/impresos").isEmpty());
 }
 

@@ -76,6 +76,24 @@ TEST_F(CommandTest, VisibleShowsTheDocumentsStillOpen)
         << "what is shown is the live document";
 }
 
+TEST_F(CommandTest, AVisibleApplicationLetGoOfStillShowsItsFilledDocument)
+{
+    qputenv("VNM_OPEN_COMMAND", (Recorder(Path(QStringLiteral("suelto.docx"))) + QStringLiteral(" {file}")).toUtf8());
+    WriteTemplate(Path(QStringLiteral("VRPlantilla.doc")), {});
+    {
+        TWordApplication app;
+        TWordDocument doc = app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+        doc.SaveAs(Path(QStringLiteral("Suelto")));
+        doc.Paragraphs().Last().Range().Text(QStringLiteral("lleno antes de soltar\r"));
+        app.Visible(true);
+    }  // the next run replaces the caller's handle before the event loop comes round
+
+    ASSERT_TRUE(WaitForFile(Path(QStringLiteral("suelto.docx"))));
+    const SavedPackage shown(Path(QStringLiteral("suelto.docx")));
+    pugi::xml_document xml;
+    EXPECT_TRUE(BodyParagraphs(shown.Xml("word/document.xml", xml).child("w:body")).contains(QStringLiteral("lleno antes de soltar")));
+}
+
 TEST_F(CommandTest, PrintConvertsThenPrints)
 {
     qputenv("VNM_PDF_COMMAND", Converter().toUtf8());
