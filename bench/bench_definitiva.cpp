@@ -4,6 +4,7 @@
 // saved. Showing opens nothing. The selection of the type is loaded before
 // the timing starts, as the user has it on screen when clicking.
 #include "BenchDataset.h"
+#include "BenchMain.h"
 #include "BenchMemory.h"
 
 #include "DNmTolva.h"
@@ -167,13 +168,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterLocalAppServer();
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Exception& e) {
-        fprintf(stderr, "bench_definitiva: %s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, "bench_definitiva");
 }

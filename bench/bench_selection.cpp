@@ -4,6 +4,7 @@
 // re-query routine with equal and with changing values. Counters split an
 // opening into the statement's run and the names' lookups.
 #include "BenchDataset.h"
+#include "BenchMain.h"
 #include "BenchMemory.h"
 
 #include "DemoDatabase.h"
@@ -243,13 +244,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterLocalAppServer();
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Exception& e) {
-        fprintf(stderr, "bench_selection: %s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, "bench_selection");
 }

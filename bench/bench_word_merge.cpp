@@ -4,6 +4,7 @@
 // merge fields and three tables, the merge into a new document and its save.
 // Counters: peak resident memory of the run, the size of the merged file and
 // the time of two phases (filling the data source; merging and saving).
+#include "BenchMain.h"
 #include "BenchMemory.h"
 #include "BenchTemplate.h"
 
@@ -250,13 +251,5 @@ BENCHMARK(BM_YearEndMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const Exception& e) {
-        fprintf(stderr, "bench_word_merge: %s\n", qPrintable(e.Message()));
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, "bench_word_merge");
 }
