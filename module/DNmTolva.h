@@ -138,6 +138,15 @@ public:
     QString NombreDespacho(double Pcodempl, const QString& Pnrocont);
     double DiasNoTrabajados(double pcodempl, TDateTime pfecinic, TDateTime pfecfina);
 
+    // The frozen private-fund resolution ('N') and its certificate ('S')
+    // on the row of QryNmCespa (type 4); the zero-value resolution (type 7)
+    // and the deceased former employee's (type 8) on the row of QryNmcontr.
+    // A print run prints each document once it is complete, as the
+    // definitive ones are, so that "Imprimir" always prints.
+    void ExportaWordFonPriv(QChar certificado);
+    void ExportaWordCeros();
+    void ExportaWordExFallecido();
+
     // Audit of the template table
     void QryNmRCertNewRecord(TDataSet* DataSet);
     void QryNmRCertAfterEdit(TDataSet* DataSet);
@@ -165,6 +174,11 @@ private:
     void MostrarOImprimir();
     QString NombreCompleto(TDataSet* pQry);
     QString MontoEnFrase(double pDbValor);
+
+    // Tables and closing of types 7 and 8; the documents supplied for type 4
+    void TablasBasesYTotales(const QString& pStBase, const QString& pStCesantia);
+    void CierreResolucion(const QString& pStNombre, double pDbCedula);
+    void DocumentosAportados(const QString& pStNombre, const QString& pStCedula);
 
     QLineEdit* gEdtfecpago = nullptr;
     QLabel* gLblCantidadRegistros = nullptr;

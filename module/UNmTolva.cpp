@@ -1123,13 +1123,34 @@ void TFrmNmTolva::Despachar()
         DtmNmTolva->ExportaWord(QLatin1Char('S'));
         break;
     }
+    case rsFonPrivCongelados: {
+        SClientDataSet* q = DtmNmTolva->QryNmCespa;
+        const QString lStNombre = q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() + QLatin1Char(' ') +
+                                  q->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString();
+        AbrirPlantilla(QStringLiteral("VRFonPriv.doc"), lStNombre);
+        DtmNmTolva->ExportaWordFonPriv(QLatin1Char('N'));
+        AbrirPlantilla(QStringLiteral("VCertifFondoP.doc"), QStringLiteral("Certificado... ") + lStNombre);
+        DtmNmTolva->ExportaWordFonPriv(QLatin1Char('S'));
+        break;
+    }
+    case rsCerosCongelados:
+    case rsExFallecido: {
+        SClientDataSet* q = DtmNmTolva->QryNmcontr;
+        const QString lStNombre = q->FieldByName(QStringLiteral("NOM_EMPL"))->AsString() + QLatin1Char(' ') +
+                                  q->FieldByName(QStringLiteral("APE_EMPL"))->AsString();
+        if (gInTipReso == rsCerosCongelados) {
+            AbrirPlantilla(QStringLiteral("VRCesaCero.doc"), lStNombre);
+            DtmNmTolva->ExportaWordCeros();
+        } else {
+            AbrirPlantilla(QStringLiteral("VRCesaExfalle.doc"), lStNombre);
+            DtmNmTolva->ExportaWordExFallecido();
+        }
+        break;
+    }
     case rsCesaParPublicos:
     case rsCesaParPrivados:
-    case rsFonPrivCongelados:
     case rsRetroDefinitivo:
     case rsRetroParcial:
-    case rsCerosCongelados:
-    case rsExFallecido:
         NoDisponible();
         break;
     default:

@@ -135,7 +135,7 @@ TEST_F(Ejecucion, APrototypeNarrowsTheBasesStatements)
 
 TEST_F(Ejecucion, TypesWithoutTheirWriterSayWhyAndFetchNothing)
 {
-    for (int lInTipo : {4, 5, 7}) {
+    for (int lInTipo : {2, 5}) {
         Completar(lInTipo);
         m_cajas.clear();
         QFile::remove(m_logErrores);

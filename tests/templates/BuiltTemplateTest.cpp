@@ -50,6 +50,21 @@ const std::map<QString, QString>& Values()
         {QStringLiteral("Expedida"), QStringLiteral("el Jefe de la Sección de Prestaciones Sociales de la Unidad de Recursos Humanos")},
         {QStringLiteral("Certifica"), QStringLiteral("según ")},
         {QStringLiteral("NomEmpleCa"), QStringLiteral("MARTHA CECILIA GÓMEZ")},
+        {QStringLiteral("Identif"), QStringLiteral("quien se identifica ")},
+        {QStringLiteral("FecAuto"), QStringLiteral("20 de noviembre de 2025")},
+        {QStringLiteral("Valpago"), QStringLiteral("DIECIOCHO MILLONES QUINIENTOS MIL PESOS M/CTE ***** ($18.500.000,00)")},
+        {QStringLiteral("Observa"), QStringLiteral("Compra de vivienda de interés social")},
+        {QStringLiteral("Fecha"), QStringLiteral("27 días del mes de diciembre de 2026")},
+        {QStringLiteral("CiudadExp"), QStringLiteral("Medellín")},
+        {QStringLiteral("Usuario"), QStringLiteral("JPR")},
+        {QStringLiteral("Periodo"), QStringLiteral("31 de diciembre de 2019 y el 27 de diciembre de 2026")},
+        {QStringLiteral("Encabezado"), QStringLiteral("RAMA JUDICIAL\r\nSECCIONAL ANTIOQUIA")},
+        {QStringLiteral("CodCargo"), QStringLiteral("CITADOR GRADO 3")},
+        {QStringLiteral("NumRes"), QStringLiteral("0456")},
+        {QStringLiteral("Fecres"), QStringLiteral("5/3/2026")},
+        {QStringLiteral("TieServ"), QStringLiteral("01 de enero de 2025 hasta 14 de septiembre de 2025")},
+        {QStringLiteral("FecFalle"), QStringLiteral("15 de marzo de 2012")},
+        {QStringLiteral("NomDesp"), QStringLiteral("JUZGADO 15 CIVIL MUNICIPAL DE MEDELLIN")},
     };
     return values;
 }
@@ -84,6 +99,31 @@ const std::vector<TemplateCase>& Templates()
          {"LA SCRITA JEFE DE LA SECCIÓN DE PRESTACIONES SOCIALES", "CERTIFICA:", "Resolución No. 4711 del 05 de marzo de 2013",
           "($2.500.000,00), a favor de MARTHA CECILIA GÓMEZ"},
          "liquidada de la siguiente manera:"},
+        {"VRFonPriv.doc",
+         {"infosec", "numreso", "fecreso", "Seccional", "NomEmplec", "CodEmple", "Identif", "CargoR", "NomCargN", "FecAuto",
+          "Valpago", "Observa"},
+         {"RESOLUCIÓN No. 4711", "en uso de sus facultades legales y reglamentarias", "CONSIDERANDO:",
+          "quien se identifica con la cédula de ciudadanía número 52.123.456",
+          "por valor de DIECIOCHO MILLONES QUINIENTOS MIL PESOS M/CTE ***** ($18.500.000,00).", "Ley 1071 de 2006"},
+         "previa autorización del empleador."},
+        {"VCertifFondoP.doc",
+         {"infosec", "numreso", "fecreso", "Seccional", "NomEmplec", "CodEmple", "Fecha", "CiudadExp", "Certifica",
+          "Usuario", "Cargo"},
+         {"LA SCRITA JEFE DE LA SECCIÓN DE PRESTACIONES SOCIALES", "CERTIFICA:",
+          "se expide en Medellín a los 27 días del mes de diciembre de 2026.", "Elaboró: JPR, Sección"},
+         "Sección de Prestaciones Sociales"},
+        {"VRCesaCero.doc",
+         {"infosec", "numreso", "fecreso", "NomEmple", "CodEmple", "Periodo", "Encabezado", "CodCargo", "NumRes", "Fecres",
+          "TieServ", "DiaInter", "DiaLabo", "coeficiente"},
+         {"RESOLUCIÓN No. 4711", "Control: Resolución 0456 - 5/3/2026", "CONSIDERANDO:",
+          "entre el 31 de diciembre de 2019 y el 27 de diciembre de 2026 no se causa"},
+         "son los siguientes:"},
+        {"VRCesaExfalle.doc",
+         {"infosec", "numreso", "fecreso", "NomEmple", "CodEmple", "FecFalle", "NomDesp", "Encabezado", "CodCargo", "NumRes",
+          "Fecres", "TieServ", "DiaInter", "DiaLabo", "coeficiente"},
+         {"RESOLUCIÓN No. 4711", "CONSIDERANDO:", "en JUZGADO 15 CIVIL MUNICIPAL DE MEDELLIN hasta su fallecimiento, ocurrido "
+          "el 15 de marzo de 2012.", "período del 01 de enero de 2025 hasta 14 de septiembre de 2025, con 4485 días"},
+         "siguientes factores salariales:"},
     };
     return cases;
 }
@@ -250,6 +290,36 @@ TEST_F(BuiltTemplate, LibreOfficeShowsTheFilledResolution)
     for (const char* phrase : resolution.phrases)
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(phrase))) << phrase << " in: " << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("«")));
+}
+
+// The other templates in one conversion: each opens in LibreOffice and
+// shows its values and its fixed wording.
+TEST_F(BuiltTemplate, LibreOfficeShowsEveryOtherTemplateFilled)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) << "LibreOffice is not installed";
+    QStringList arguments = {QStringLiteral("--headless"), QString(), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                             QStringLiteral("--outdir"), m_dir.path()};
+    QTemporaryDir profile;
+    arguments[1] = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString();
+    const std::vector<TemplateCase> others(Templates().begin() + 1, Templates().end());
+    for (const TemplateCase& c : others) {
+        const QString docx = Out(QString::fromUtf8(c.file).replace(QStringLiteral(".doc"), QStringLiteral(".docx")));
+        Filled(c).SaveAs(docx);
+        arguments << docx;
+    }
+    QProcess office;
+    office.start(QStringLiteral("soffice"), arguments);
+    ASSERT_TRUE(office.waitForFinished(180000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAll().toStdString();
+
+    for (const TemplateCase& c : others) {
+        const QString pdf = PdfText(Out(QString::fromUtf8(c.file).replace(QStringLiteral(".doc"), QStringLiteral(".pdf"))));
+        for (const std::string& name : c.variables)
+            EXPECT_TRUE(pdf.contains(Value(name).simplified())) << c.file << " " << name << " in: " << pdf.toStdString();
+        for (const char* phrase : c.phrases)
+            EXPECT_TRUE(pdf.contains(QString::fromUtf8(phrase))) << c.file << " " << phrase;
+        EXPECT_FALSE(pdf.contains(QStringLiteral("«"))) << c.file;
+    }
 }
 
 }  // namespace
