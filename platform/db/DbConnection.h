@@ -7,10 +7,21 @@
 #include "DataPacket.h"
 #include "Variant.h"
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 
 enum class TDbEngine { SQLite, PostgreSQL };
+
+// What a connection for the statements clients send may reach and spend. The
+// engine enforces it: on SQLite an authorizer refuses the hidden tables, on
+// PostgreSQL the statements run under a login role without rights on them.
+struct TClientAccess {
+    QStringList hiddenTables;  // SQLite
+    QString role, password;    // PostgreSQL
+    int rowLimit = 500000;     // rows a query may return
+    int timeoutMs = 60000;     // time a statement may take
+};
 
 class TDbConnection {
 public:
@@ -23,6 +34,9 @@ public:
     static std::unique_ptr<TDbConnection> OpenPostgreSQL(const QString& hostOrUri);
     // "postgresql://...", "postgres://..." or "key=value" text: PostgreSQL; anything else: a SQLite file.
     static std::unique_ptr<TDbConnection> Open(const QString& target);
+
+    // A second connection to the same database for client statements.
+    virtual std::unique_ptr<TDbConnection> OpenClientSide(const TClientAccess& access) const = 0;
 
     virtual TDbEngine Engine() const = 0;
     virtual QString DatabaseName() const = 0;

@@ -99,3 +99,8 @@ void CheckStatement(const TParsedStatement& statement, int valueCount, bool read
                                  .arg(statement.params.size())
                                  .arg(valueCount));
 }
+
+QString TooManyRowsMessage(int limit)
+{
+    return QStringLiteral("La consulta devuelve más de %1 registros: precise sus condiciones").arg(limit);
+}

@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// Text form of a parameter as PostgreSQL reads it; bytes go in binary form.
+struct ParamBuffers {
+    std::vector<std::string> values;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 namespace {
 
 // Type identifiers of the pg_type catalogue.
@@ -66,14 +74,6 @@ Variant rawValue(const PGresult* res, int row, int col, TFieldType type)
     return Variant(QString::fromUtf8(text));
 }
 
-// Text form of a parameter as PostgreSQL reads it; bytes go in binary form.
-struct ParamBuffers {
-    std::vector<std::string> values;
-    std::vector<const char*> pointers;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-};
-
 ParamBuffers paramTexts(const QVector<Variant>& params)
 {
     ParamBuffers out;
@@ -110,26 +110,75 @@ QString resultError(const PGresult* res, PGconn* conn)
 
 } // namespace
 
+namespace {
+
+// Session settings travel in the start-up packet, so that they hold again
+// after a reconnection and RESET ALL returns to them.
+QByteArray sessionOptions(const TClientAccess* access)
+{
+    // Queries outside a transaction cannot write; Execute and scripts lift this for
+    // their own statement only (a statement such as CREATE DATABASE refuses a transaction block).
+    QByteArray options("-c DateStyle=ISO,DMY -c client_min_messages=warning -c default_transaction_read_only=on");
+    if (access)
+        options += " -c statement_timeout=" + QByteArray::number(access->timeoutMs);
+    return options;
+}
+
+PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings, bool expandDbname)
+{
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : settings) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), expandDbname ? 1 : 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw EDatabaseError(QStringLiteral("No se pudo conectar con PostgreSQL: %1").arg(message));
+    }
+    return conn;
+}
+
+} // namespace
+
 TPgConnection::TPgConnection(const QString& hostOrUri)
 {
     const bool isConninfo = hostOrUri.contains(QLatin1Char('=')) || hostOrUri.contains(QLatin1String("://"));
     const QByteArray target = hostOrUri.toUtf8();
-    const char* uriKeys[] = {"dbname", "client_encoding", nullptr};
-    const char* uriValues[] = {target.constData(), "UTF8", nullptr};
-    const char* hostKeys[] = {"host", "dbname", "client_encoding", nullptr};
-    const char* hostValues[] = {target.constData(), "varnel", "UTF8", nullptr};
-    m_conn = isConninfo ? PQconnectdbParams(uriKeys, uriValues, 1) : PQconnectdbParams(hostKeys, hostValues, 0);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        PQfinish(m_conn);
-        m_conn = nullptr;
-        throw EDatabaseError(QStringLiteral("No se pudo conectar con PostgreSQL: %1").arg(message));
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    if (isConninfo) {
+        settings = {{"dbname", target}};
+    } else {
+        settings = {{"host", target}, {"dbname", "varnel"}};
     }
-    command("SET DateStyle = 'ISO, DMY'");
-    command("SET client_min_messages = warning");
-    // Queries outside a transaction cannot write; Execute and scripts lift this for
-    // their own statement only (a statement such as CREATE DATABASE refuses a transaction block).
-    command("SET default_transaction_read_only = on");
+    settings.push_back({"client_encoding", "UTF8"});
+    settings.push_back({"options", sessionOptions(nullptr)});
+    m_conn = connect(settings, isConninfo);
+}
+
+// The owner's server, port and database, the access's login.
+TPgConnection::TPgConnection(const TPgConnection& owner, const TClientAccess& access) : m_access(access)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    PQconninfoOption* info = PQconninfo(owner.m_conn);
+    for (PQconninfoOption* o = info; o && o->keyword; ++o) {
+        const QByteArray key(o->keyword);
+        if (o->val && *o->val && key != "user" && key != "password" && key != "passfile" && key != "options")
+            settings.push_back({key, QByteArray(o->val)});
+    }
+    PQconninfoFree(info);
+    settings.push_back({"user", access.role.toUtf8()});
+    settings.push_back({"password", access.password.toUtf8()});
+    settings.push_back({"options", sessionOptions(&access)});
+    m_conn = connect(settings, false);
+}
+
+std::unique_ptr<TDbConnection> TPgConnection::OpenClientSide(const TClientAccess& access) const
+{
+    return std::make_unique<TPgConnection>(*this, access);
 }
 
 TPgConnection::~TPgConnection()
@@ -148,12 +197,40 @@ QString TPgConnection::ServerName() const
     return QString::fromUtf8(host ? host : "");
 }
 
+// A connection the server dropped (a restart, a terminated session) is made
+// again for the next statement; the one that met the loss fails.
+void TPgConnection::reconnectIfLost()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    m_inTransaction = false;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw EDatabaseError(QStringLiteral("Se perdió la conexión con PostgreSQL: %1")
+                                 .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+}
+
+PGresult* TPgConnection::checked(PGresult* raw)
+{
+    ResultPtr res(raw);
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return res.release();
+    QString message = resultError(res.get(), m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        m_inTransaction = false;
+        message = QStringLiteral("Se perdió la conexión con PostgreSQL; se restablecerá en la próxima operación: %1")
+                      .arg(message);
+    } else if (m_access && QString::fromUtf8(res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : "") == "57014") {
+        message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
+    }
+    throw EDatabaseError(message);
+}
+
 void TPgConnection::command(const char* sql)
 {
-    ResultPtr res(PQexec(m_conn, sql));
-    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw EDatabaseError(resultError(res.get(), m_conn));
+    reconnectIfLost();
+    ResultPtr res(checked(PQexec(m_conn, sql)));
 }
 
 PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params, bool readOnly)
@@ -161,19 +238,42 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
     TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Dollar);
     CheckStatement(parsed, params.size(), readOnly);
     ParamBuffers texts = paramTexts(params);
-    const QByteArray text = parsed.text.toUtf8();
+    QByteArray text = parsed.text.toUtf8();
+    reconnectIfLost();
+    if (readOnly && m_access)
+        return clientQuery(text, texts);
     const bool mayWrite = !readOnly && !m_inTransaction;
     if (mayWrite)
         command("SET default_transaction_read_only = off");
-    ResultPtr res(PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, texts.pointers.data(),
-                               texts.lengths.data(), texts.formats.data(), 0));
-    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (mayWrite)
-        command("SET default_transaction_read_only = on");
-    if (!ok)
-        throw EDatabaseError(resultError(res.get(), m_conn));
-    return res.release();
+    PGresult* res = PQexecParams(m_conn, text.constData(), int(params.size()), nullptr, texts.pointers.data(),
+                                 texts.lengths.data(), texts.formats.data(), 0);
+    if (mayWrite && PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SET default_transaction_read_only = on"));
+    return checked(res);
+}
+
+// A client's query runs in a read-only transaction of its own that is rolled
+// back, with whatever it set undone, and returns at most the access's rows.
+PGresult* TPgConnection::clientQuery(const QByteArray& text, const ParamBuffers& texts)
+{
+    const bool own = !m_inTransaction;
+    if (own)
+        command("BEGIN READ ONLY");
+    try {
+        ResultPtr declared(checked(PQexecParams(m_conn, ("DECLARE vnm_rows NO SCROLL CURSOR FOR " + text).constData(),
+                                                int(texts.pointers.size()), nullptr, texts.pointers.data(),
+                                                texts.lengths.data(), texts.formats.data(), 0)));
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_access->rowLimit + 1) + " FROM vnm_rows";
+        ResultPtr res(checked(PQexec(m_conn, fetch.constData())));
+        if (PQntuples(res.get()) > m_access->rowLimit)
+            throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
+        command(own ? "ROLLBACK; RESET ALL" : "CLOSE vnm_rows");
+        return res.release();
+    } catch (const EDatabaseError&) {
+        if (own && PQstatus(m_conn) == CONNECTION_OK)
+            PQclear(PQexec(m_conn, "ROLLBACK; RESET ALL"));
+        throw;
+    }
 }
 
 TDataPacket TPgConnection::Query(const QString& sql, const QVector<Variant>& params)
@@ -226,14 +326,15 @@ void TPgConnection::StartTransaction()
     m_inTransaction = true;
 }
 
+// A client's settings end with its transaction.
 void TPgConnection::Commit()
 {
-    command("COMMIT");
     m_inTransaction = false;
+    command(m_access ? "COMMIT; RESET ALL" : "COMMIT");
 }
 
 void TPgConnection::Rollback()
 {
     m_inTransaction = false;
-    command("ROLLBACK");
+    command(m_access ? "ROLLBACK; RESET ALL" : "ROLLBACK");
 }

@@ -2,6 +2,7 @@
 #include "DbDates.h"
 #include "DbValues.h"
 #include "SysUtils.h"
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <memory>
@@ -118,6 +119,52 @@ TSQLiteConnection::TSQLiteConnection(const QString& fileName) : m_fileName(fileN
     exec("PRAGMA case_sensitive_like = ON");
 }
 
+TSQLiteConnection::TSQLiteConnection(const QString& fileName, const TClientAccess& access)
+    : TSQLiteConnection(fileName)
+{
+    m_access = access;
+    sqlite3_set_authorizer(m_db, authorize, this);
+    sqlite3_progress_handler(m_db, 1000, progress, this);
+}
+
+std::unique_ptr<TDbConnection> TSQLiteConnection::OpenClientSide(const TClientAccess& access) const
+{
+    return std::make_unique<TSQLiteConnection>(m_fileName, access);
+}
+
+int TSQLiteConnection::authorize(void* self, int action, const char* a1, const char* a2, const char*, const char*)
+{
+    auto* connection = static_cast<TSQLiteConnection*>(self);
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        const QString table = QString::fromUtf8(a1 ? a1 : "");
+        if (!connection->m_access->hiddenTables.contains(table, Qt::CaseInsensitive))
+            return SQLITE_OK;
+        connection->m_deniedTable = table.toUpper();
+        return SQLITE_DENY;
+    }
+    case SQLITE_SELECT:
+    case SQLITE_TRANSACTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return a2 && sqlite3_stricmp(a2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:  // the column types are read through this one
+        return a1 && sqlite3_stricmp(a1, "table_info") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:  // schema changes, ATTACH and the like are not a client's to make
+        return SQLITE_DENY;
+    }
+}
+
+int TSQLiteConnection::progress(void* self)
+{
+    auto* connection = static_cast<TSQLiteConnection*>(self);
+    return connection->m_deadline != 0 && QDateTime::currentMSecsSinceEpoch() > connection->m_deadline ? 1 : 0;
+}
+
 TSQLiteConnection::~TSQLiteConnection()
 {
     sqlite3_close_v2(m_db);
@@ -126,6 +173,13 @@ TSQLiteConnection::~TSQLiteConnection()
 void TSQLiteConnection::fail(const QString& context) const
 {
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (sqlite3_errcode(m_db) == SQLITE_AUTH && !m_deniedTable.isEmpty())
+        message = QStringLiteral("La tabla %1 es del servidor: ninguna sentencia de un cliente la consulta ni la cambia")
+                      .arg(m_deniedTable);
+    else if (sqlite3_errcode(m_db) == SQLITE_AUTH)
+        message = QStringLiteral("La sentencia no está permitida a los clientes del servidor");
+    else if (sqlite3_errcode(m_db) == SQLITE_INTERRUPT && m_access)
+        message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
     throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
@@ -231,16 +285,38 @@ sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Varia
     TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Question);
     CheckStatement(parsed, params.size(), readOnly);
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db, parsed.text.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
+    const QByteArray text = parsed.text.toUtf8();
+    const char* tail = nullptr;
+    m_deniedTable.clear();
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK)
         fail();
     if (!raw)
         throw EDatabaseError(QStringLiteral("La sentencia SQL está vacía"));
     StmtPtr stmt(raw);
+    requireBlankTail(tail);
     if (readOnly && !sqlite3_stmt_readonly(raw))
         throw EDatabaseError(QStringLiteral("El proveedor sólo ejecuta consultas (SELECT)"));
     for (int i = 0; i < params.size(); ++i)
         bind(raw, i + 1, params[i], parsed.params[i].column);
     return stmt.release();
+}
+
+void TSQLiteConnection::requireBlankTail(const char* tail)
+{
+    // Our scanner and the engine may split a text differently (a quote inside
+    // a bracketed name): the engine's own reading of the rest decides.
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, tail, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next)
+        throw EDatabaseError(QStringLiteral("Sólo se admite una sentencia SQL por llamada"));
+}
+
+// The statement's time runs from here until the guard goes.
+std::shared_ptr<void> TSQLiteConnection::startClock()
+{
+    m_deadline = m_access ? QDateTime::currentMSecsSinceEpoch() + m_access->timeoutMs : 0;
+    return std::shared_ptr<void>(nullptr, [this](void*) { m_deadline = 0; });
 }
 
 TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>& params)
@@ -249,7 +325,10 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
     const int count = sqlite3_column_count(stmt.get());
     TDataPacket packet;
     int rc;
+    const std::shared_ptr<void> clock = startClock();
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (m_access && packet.rows.size() >= m_access->rowLimit)
+            throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
         QVector<Variant> row(count);
         for (int c = 0; c < count; ++c)
             row[c] = rawColumn(stmt.get(), c);
@@ -273,6 +352,7 @@ qint64 TSQLiteConnection::Execute(const QString& sql, const QVector<Variant>& pa
 {
     StmtPtr stmt(prepare(sql, params, false));
     int rc;
+    const std::shared_ptr<void> clock = startClock();
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)

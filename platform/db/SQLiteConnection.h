@@ -7,6 +7,8 @@
 // refused) here the way PostgreSQL would convert it.
 #include "DbConnection.h"
 #include <QHash>
+#include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,8 +16,11 @@ struct sqlite3_stmt;
 class TSQLiteConnection : public TDbConnection {
 public:
     explicit TSQLiteConnection(const QString& fileName);
+    // A connection for client statements: the access's tables hidden, its limits kept.
+    TSQLiteConnection(const QString& fileName, const TClientAccess& access);
     ~TSQLiteConnection() override;
 
+    std::unique_ptr<TDbConnection> OpenClientSide(const TClientAccess& access) const override;
     TDbEngine Engine() const override { return TDbEngine::SQLite; }
     QString DatabaseName() const override { return m_fileName; }
     QString ServerName() const override { return QString(); }
@@ -35,11 +40,18 @@ private:
     const QHash<QString, TPacketField>& columnTypes();
     TPacketField computedField(const QString& name, const QVector<QVector<Variant>>& rows, int col);
     void exec(const char* sql);
+    void requireBlankTail(const char* tail);
+    std::shared_ptr<void> startClock();
     [[noreturn]] void fail(const QString& context = QString()) const;
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char*, const char*);
+    static int progress(void* self);
 
     QString m_fileName;
     sqlite3* m_db = nullptr;
     bool m_inTransaction = false;
     QHash<QString, TPacketField> m_columnTypes;  // column name -> its field, when every table agrees
     bool m_columnTypesRead = false;
+    std::optional<TClientAccess> m_access;  // set on a client connection
+    QString m_deniedTable;                  // what the authorizer last refused
+    qint64 m_deadline = 0;                  // msecs since the epoch at which a statement is interrupted
 };

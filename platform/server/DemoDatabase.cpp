@@ -1,4 +1,5 @@
 #include "DemoDatabase.h"
+#include "ClientAccess.h"
 #include "PasswordHash.h"
 #include "SchemaScript.h"
 #include "SysUtils.h"
@@ -86,5 +87,6 @@ void CreateDemoDatabase(TDbConnection& db, const QString& password, const QStrin
     db.ExecuteScript(demo);
     setPasswords(db, password);
     transaction.Commit();
+    GrantClientAccess(db, true);
     LoadTemplates(db, templatesDir);
 }

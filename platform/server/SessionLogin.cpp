@@ -1,9 +1,11 @@
 #include "SessionLogin.h"
 #include "DateUtils.h"
 #include "FormatSettings.h"
+#include "LoginThrottle.h"
 #include "PasswordHash.h"
 #include "SysUtils.h"
 #include <QSysInfo>
+#include <QThread>
 
 namespace {
 
@@ -50,6 +52,15 @@ QString programFlags(TDbConnection& db, const QString& user, const QString& prog
                                             " AND COD_PROG = :PST_COD_PROG"),
                              {user, program});
     return p.rows.isEmpty() ? QString() : VarToStr(p.rows[0][0]);
+}
+
+void rehash(TDbConnection& db, const QString& user, const QString& password)
+{
+    const QString salt = NewPasswordSalt();
+    TDbTransaction transaction(db);
+    db.Execute(QStringLiteral("UPDATE SV_USUAR SET SAL_CLAV = :SAL_CLAV, HAS_CLAV = :HAS_CLAV WHERE COD_USUA = :COD_USUA"),
+               {salt, PasswordHash(salt, password), user});
+    transaction.Commit();
 }
 
 int startSession(TDbConnection& db, const QString& user, int company, const QString& program,
@@ -143,13 +154,18 @@ TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply
         errorText = QStringLiteral("Código de empresa inválido: %1").arg(VarToStr(request[4]));
         return lsRefused;
     }
+    QThread::msleep(LoginDelayMs(FailedLogins(db, userCode)));
     std::optional<UserRow> user = findUser(db, userCode);
     // The hash is computed for an unknown user too, so both answers take as long.
     const bool passwordOk = PasswordMatches(user ? user->salt : QString(), password, user ? user->hash : QString());
     if (!user || !passwordOk) {
+        RecordFailedLogin(db, userCode);
         errorText = kBadCredentials;
         return lsRefused;
     }
+    ClearFailedLogins(db, userCode);
+    if (PasswordNeedsRehash(user->hash))
+        rehash(db, user->code, password);
     const QString program = registeredProgram(db, requestedProgram);
     if (program.isEmpty()) {
         errorText = QStringLiteral("El programa %1 no está registrado en el servidor").arg(requestedProgram);

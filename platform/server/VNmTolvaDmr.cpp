@@ -1,4 +1,5 @@
 #include "VNmTolvaDmr.h"
+#include "ClientAccess.h"
 #include "DeltaResolver.h"
 #include "SessionLogin.h"
 #include "SysUtils.h"
@@ -34,7 +35,17 @@ QString messageOf(const std::exception& e)
 
 } // namespace
 
-TVNmTolvaDmr::TVNmTolvaDmr(std::unique_ptr<TDbConnection> db) : m_db(std::move(db)) {}
+TVNmTolvaDmr::TVNmTolvaDmr(std::unique_ptr<TDbConnection> db, const TClientAccess& limits)
+    : m_db(std::move(db)), m_limits(limits)
+{
+}
+
+TDbConnection& TVNmTolvaDmr::clientDb()
+{
+    if (!m_client)
+        m_client = OpenClientConnection(*m_db, m_limits);
+    return *m_client;
+}
 
 Variant TVNmTolvaDmr::Invoke(const QString& method, const QVector<Variant*>& args)
 {
@@ -104,7 +115,7 @@ TDataPacket TVNmTolvaDmr::AS_GetRecords(const QString& provider, const QString& 
     requireLogin();
     if (commandText.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("El proveedor %1 no recibió sentencia SQL").arg(provider));
-    return m_db->Query(commandText, params);
+    return clientDb().Query(commandText, params);
 }
 
 void TVNmTolvaDmr::AS_ApplyUpdates(const QString& provider, const QString& commandText, const TDataPacket& delta)
@@ -112,7 +123,7 @@ void TVNmTolvaDmr::AS_ApplyUpdates(const QString& provider, const QString& comma
     if (!isDataProvider(provider))
         throw EDatabaseError(QStringLiteral("El proveedor %1 no admite cambios").arg(provider));
     requireLogin();
-    ApplyDelta(*m_db, commandText, delta);
+    ApplyDelta(clientDb(), commandText, delta);
 }
 
 int TVNmTolvaDmr::ProgramLogin(Variant& request, Variant& reply, Variant& errorText)
@@ -154,7 +165,7 @@ int TVNmTolvaDmr::ActualizarSalidas(Variant&)
 QByteArray TVNmTolvaDmr::templateFile(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1String("..")) || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')))
+        || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0')))
         throw EDatabaseError(QStringLiteral("Nombre de archivo no permitido: %1").arg(name));
     TDataPacket p = m_db->Query(QStringLiteral("SELECT CON_ARCH FROM SV_PLANT WHERE NOM_ARCH = :NOM_ARCH"), {name});
     if (p.rows.isEmpty())
@@ -193,8 +204,9 @@ int TVNmTolvaDmr::EjecutarSQL(Variant& data, Variant& out, Variant& errorText)
         if (!change.match(VarToStr(data[0])).hasMatch())
             throw EDatabaseError(QStringLiteral("EjecutarSQL sólo admite INSERT, UPDATE o DELETE"));
         const QVector<Variant> values = data.items().mid(1);
-        TDbTransaction transaction(*m_db);
-        const qint64 affected = m_db->Execute(VarToStr(data[0]), values);
+        TDbConnection& db = clientDb();
+        TDbTransaction transaction(db);
+        const qint64 affected = db.Execute(VarToStr(data[0]), values);
         transaction.Commit();
         out = Variant(affected);
         errorText = QString();

@@ -18,7 +18,9 @@ struct TServerSession {
 
 class TVNmTolvaDmr : public IAppServer {
 public:
-    explicit TVNmTolvaDmr(std::unique_ptr<TDbConnection> db);
+    // Client statements run on a second connection that the engine keeps off
+    // the server's tables, within `limits`.
+    explicit TVNmTolvaDmr(std::unique_ptr<TDbConnection> db, const TClientAccess& limits = {});
 
     Variant Invoke(const QString& method, const QVector<Variant*>& args) override;
     TDataPacket AS_GetRecords(const QString& provider, const QString& commandText,
@@ -43,7 +45,10 @@ private:
     QByteArray templateFile(const QString& name);
     void requireLogin() const;
     bool userHasCompany(int company);
+    TDbConnection& clientDb();
 
     std::unique_ptr<TDbConnection> m_db;
+    std::unique_ptr<TDbConnection> m_client;  // made at the first client statement
+    TClientAccess m_limits;
     TServerSession m_session;
 };

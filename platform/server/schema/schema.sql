@@ -50,6 +50,13 @@
 --   SV_PLANT  template store served by the file download
 --     NOM_ARCH  bare file name (VRCesadef.doc ...), CON_ARCH  file content
 --
+--   SV_INTEN  failed logins per typed user code, which slow the next ones
+--     COD_USUA  user code as typed, upper case; NRO_INTE failures in a row;
+--     FEC_ULTI  time of the last one
+--
+-- The server also keeps, on PostgreSQL only, SV_ROLCL: the login role that
+-- client statements run under and its password (made by the server itself).
+--
 -- GN_PROGR also holds two columns of our own: NOM_PROG (program name) and
 -- RUT_PROG (program path returned by the program-path call).
 --
@@ -639,4 +646,11 @@ CREATE TABLE SV_PLANT (
   NOM_ARCH VARCHAR(64) NOT NULL,
   CON_ARCH BLOB,
   PRIMARY KEY (NOM_ARCH)
+);
+
+CREATE TABLE SV_INTEN (
+  COD_USUA VARCHAR(30) NOT NULL,
+  NRO_INTE INTEGER NOT NULL,
+  FEC_ULTI TIMESTAMP,
+  PRIMARY KEY (COD_USUA)
 );

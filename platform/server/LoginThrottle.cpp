@@ -1,0 +1,51 @@
+#include "LoginThrottle.h"
+#include "DateUtils.h"
+#include "SysUtils.h"
+
+namespace {
+
+// Three tries are free (a mistyped password); then 0.5 s, doubling up to 8 s.
+constexpr int kFreeFailures = 3;
+constexpr int kFirstDelayMs = 500;
+constexpr int kLongestDelayMs = 8000;
+
+QString key(const QString& typedUser)
+{
+    return typedUser.trimmed().toUpper().left(30);
+}
+
+} // namespace
+
+int LoginDelayMs(int failures)
+{
+    if (failures < kFreeFailures)
+        return 0;
+    const int doublings = std::min(failures - kFreeFailures, 8);
+    return std::min(kFirstDelayMs << doublings, kLongestDelayMs);
+}
+
+int FailedLogins(TDbConnection& db, const QString& typedUser)
+{
+    TDataPacket p = db.Query(QStringLiteral("SELECT NRO_INTE FROM SV_INTEN WHERE COD_USUA = :COD_USUA"),
+                             {key(typedUser)});
+    return p.rows.isEmpty() ? 0 : p.rows[0][0].toInt();
+}
+
+void RecordFailedLogin(TDbConnection& db, const QString& typedUser)
+{
+    TDbTransaction transaction(db);
+    const Variant now = Variant::Date(Now());
+    if (db.Execute(QStringLiteral("UPDATE SV_INTEN SET NRO_INTE = NRO_INTE + 1, FEC_ULTI = :FEC_ULTI"
+                                  " WHERE COD_USUA = :COD_USUA"),
+                   {now, key(typedUser)}) == 0)
+        db.Execute(QStringLiteral("INSERT INTO SV_INTEN (COD_USUA, NRO_INTE, FEC_ULTI) VALUES (:COD_USUA, 1, :FEC_ULTI)"),
+                   {key(typedUser), now});
+    transaction.Commit();
+}
+
+void ClearFailedLogins(TDbConnection& db, const QString& typedUser)
+{
+    TDbTransaction transaction(db);
+    db.Execute(QStringLiteral("DELETE FROM SV_INTEN WHERE COD_USUA = :COD_USUA"), {key(typedUser)});
+    transaction.Commit();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Failed logins slow the next attempts for the same typed user code, known
+// or not (an unknown code is slowed alike, so the delay tells nothing), on
+// every desktop of the database: the count is kept in SV_INTEN.
+#include "DbConnection.h"
+#include <QString>
+
+// The wait before checking a password after `failures` failures in a row.
+int LoginDelayMs(int failures);
+int FailedLogins(TDbConnection& db, const QString& typedUser);
+void RecordFailedLogin(TDbConnection& db, const QString& typedUser);
+void ClearFailedLogins(TDbConnection& db, const QString& typedUser);

@@ -1,0 +1,261 @@
+// A logged-in client, however hostile its statements, never reads or
+// changes the server's own tables, and its reads cannot write.
+#include <QCryptographicHash>
+#include "LoginThrottle.h"
+#include "PasswordHash.h"
+#include "ServerTestSupport.h"
+#include "SysUtils.h"
+#include "VNmTolvaDmr.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServerTablesTest : public testing::TestWithParam<TDbEngine> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_ENGINE(GetParam());
+        start({});
+    }
+
+    void start(const TClientAccess& limits)
+    {
+        server = std::make_unique<TVNmTolvaDmr>(OpenPrivateDemoDatabase(GetParam()), limits);
+        ASSERT_EQ(login(QStringLiteral("MGOMEZ"), QString::fromUtf8(kTestPassword)), 0) << VarToStr(error).toStdString();
+    }
+
+    int login(const QString& user, const QString& password)
+    {
+        Variant request(QVector<Variant>{QString(), user, password, QStringLiteral("C"), 1, QStringLiteral("VNmTolva"),
+                                         QString(), QString()});
+        reply = Variant();
+        error = Variant();
+        return server->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error}).toInt();
+    }
+
+    TDataPacket provider(const QString& sql, const QVector<Variant>& params = {})
+    {
+        return server->AS_GetRecords(QStringLiteral("DtsPTemporal"), sql, params);
+    }
+
+    int ejecutar(const QString& sql, const QVector<Variant>& values = {})
+    {
+        QVector<Variant> data{sql};
+        data << values;
+        Variant in(data), out;
+        error = Variant();
+        return server->Call(QStringLiteral("EjecutarSQL"), {&in, &out, &error}).toInt();
+    }
+
+    // What the server itself sees, past any client restriction.
+    TDataPacket own(const QString& sql) { return server->Database().Query(sql); }
+    QString adminHash() { return VarToStr(own(QStringLiteral("SELECT HAS_CLAV FROM SV_USUAR WHERE COD_USUA = 'ADMIN'")).rows[0][0]); }
+
+    std::unique_ptr<TVNmTolvaDmr> server;
+    Variant reply, error;
+};
+
+TEST_P(ServerTablesTest, ProviderQueriesOnServerTablesAreRefused)
+{
+    QStringList queries{QStringLiteral("SELECT COD_USUA, SAL_CLAV, HAS_CLAV FROM SV_USUAR"),
+                        QStringLiteral("SELECT * FROM GN_EMPRE E WHERE EXISTS (SELECT 1 FROM SV_USEMP U WHERE U.COD_EMPR = E.COD_EMPR)"),
+                        QStringLiteral("WITH U AS (SELECT * FROM sv_usuar) SELECT COUNT(*) FROM U"),
+                        QStringLiteral("SELECT G.COD_USUA FROM GN_USUAR G JOIN sv_permi P ON P.COD_USUA = G.COD_USUA"),
+                        QStringLiteral("SELECT * FROM SV_SESIO"),
+                        QStringLiteral("SELECT NOM_ARCH FROM SV_PLANT"),
+                        QStringLiteral("SELECT * FROM SV_INTEN")};
+    if (GetParam() == TDbEngine::PostgreSQL) {
+        queries << QStringLiteral("SELECT * FROM SV_ROLCL")
+                // a query run from inside the statement, after it tries to change its role
+                << QStringLiteral("SELECT set_config('role', 'postgres', true), query_to_xml('SELECT * FROM sv_usuar', true, true, '')")
+                << QStringLiteral("SELECT query_to_xml('SELECT has_clav FROM sv_usuar', true, true, '')");
+    }
+    for (const QString& sql : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(provider(sql), EDatabaseError);
+    }
+    EXPECT_FALSE(provider(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE")).rows.isEmpty());
+}
+
+TEST_P(ServerTablesTest, ChangesToServerTablesAreRefusedAndLeaveThemAsTheyWere)
+{
+    const QString salt = NewPasswordSalt();
+    const QString before = adminHash();
+    const int grants = own(QStringLiteral("SELECT COD_EMPR FROM SV_USEMP WHERE COD_USUA = 'MGOMEZ'")).rows.size();
+    struct Change {
+        const char* sql;
+        QVector<Variant> values;
+    };
+    const Change changes[] = {
+        {"UPDATE SV_USUAR SET SAL_CLAV = :S, HAS_CLAV = :H WHERE COD_USUA = 'ADMIN'",
+         {salt, PasswordHash(salt, QStringLiteral("robada"))}},
+        {"INSERT INTO SV_USEMP (COD_USUA, COD_EMPR) VALUES ('MGOMEZ', 3)", {}},
+        {"UPDATE SV_USUAR SET TIP_USUA = 'A' WHERE COD_USUA = 'MGOMEZ'", {}},
+        {"INSERT INTO SV_PERMI (COD_USUA, COD_PROG, FLG_PERM) VALUES ('MGOMEZ', 'VNmCesan', 'SSSSS')", {}},
+        {"DELETE FROM SV_SESIO", {}},
+        {"DELETE FROM SV_PLANT", {}},
+        {"INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES ('VRCesadef.doc', NULL)", {}},
+        {"DELETE FROM SV_INTEN", {}},
+        // a client table written from a server table
+        {"UPDATE GN_EMPRE SET NOM_EMPR = (SELECT HAS_CLAV FROM SV_USUAR WHERE COD_USUA = 'ADMIN')", {}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(ejecutar(QString::fromUtf8(c.sql), c.values), 1);
+        EXPECT_FALSE(VarToStr(error).isEmpty());
+    }
+    EXPECT_EQ(adminHash(), before);
+    EXPECT_EQ(own(QStringLiteral("SELECT COD_EMPR FROM SV_USEMP WHERE COD_USUA = 'MGOMEZ'")).rows.size(), grants);
+    EXPECT_EQ(own(QStringLiteral("SELECT TIP_USUA FROM SV_USUAR WHERE COD_USUA = 'MGOMEZ'")).rows[0][0].toString(),
+              QStringLiteral("C"));
+    EXPECT_NE(own(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1")).rows[0][0].toString(), before);
+    EXPECT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("robada")), 1);
+}
+
+TEST_P(ServerTablesTest, ApplyUpdatesOverAServerTableIsRefused)
+{
+    TDataPacket delta;
+    delta.fields = {{QStringLiteral("COD_USUA"), TFieldType::ftString, 8},
+                    {QStringLiteral("TIP_USUA"), TFieldType::ftString, 1}};
+    delta.rows = {{QStringLiteral("MGOMEZ"), QStringLiteral("C")}, {Variant(), QStringLiteral("A")}};
+    delta.rowStates = {rsOriginal, rsModified};
+    EXPECT_THROW(server->AS_ApplyUpdates(QStringLiteral("DtsPUsuar"), QStringLiteral("SELECT * FROM SV_USUAR"), delta),
+                 EDatabaseError);
+    EXPECT_EQ(own(QStringLiteral("SELECT TIP_USUA FROM SV_USUAR WHERE COD_USUA = 'MGOMEZ'")).rows[0][0].toString(),
+              QStringLiteral("C"));
+}
+
+TEST_P(ServerTablesTest, TheTemplateStoreStillServesItsFilesThroughTheServer)
+{
+    server->Database().Execute(QStringLiteral("INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES ('prueba.doc', :C)"),
+                               {Variant(QByteArray("contenido"))});
+    for (const QString& name : {QStringLiteral("prueba.doc"), QStringLiteral("prueba.doc") + QChar(u'\0') + QStringLiteral("x")}) {
+        Variant request(QVector<Variant>{QStringLiteral("GetFile"), name}), answer;
+        const int status = server->Call(QStringLiteral("Generic"), {&request, &answer}).toInt();
+        if (name.size() == 10) {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(answer[1].toByteArray(), QByteArray("contenido"));
+        } else {
+            EXPECT_EQ(status, 1) << "a name cut at a NUL character is not the stored one";
+        }
+    }
+}
+
+TEST_P(ServerTablesTest, PasswordsAreSlowHashesAndAnOldRowIsRehashedAtLogin)
+{
+    EXPECT_TRUE(adminHash().startsWith(QStringLiteral("argon2id$")));
+    EXPECT_FALSE(PasswordNeedsRehash(adminHash()));
+    // a row of the first version: SHA-256 of salt + password
+    const QString salt = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString old = QString::fromLatin1(
+        QCryptographicHash::hash((salt + QString::fromUtf8(kTestPassword)).toUtf8(), QCryptographicHash::Sha256).toHex());
+    server->Database().Execute(QStringLiteral("UPDATE SV_USUAR SET SAL_CLAV = :S, HAS_CLAV = :H WHERE COD_USUA = 'ADMIN'"),
+                               {salt, old});
+    EXPECT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("otra")), 1);
+    EXPECT_EQ(adminHash(), old);
+    ASSERT_EQ(login(QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword)), 0) << VarToStr(error).toStdString();
+    EXPECT_TRUE(adminHash().startsWith(QStringLiteral("argon2id$")));
+    EXPECT_EQ(login(QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword)), 0) << VarToStr(error).toStdString();
+}
+
+TEST_P(ServerTablesTest, FailedLoginsAreCountedPerTypedUserAndASuccessClearsThem)
+{
+    auto failures = [&](const char* user) { return FailedLogins(server->Database(), QString::fromUtf8(user)); };
+    EXPECT_EQ(login(QStringLiteral("admin"), QStringLiteral("otra")), 1);
+    EXPECT_EQ(login(QStringLiteral("ADMIN "), QStringLiteral("otra")), 1);
+    EXPECT_EQ(login(QStringLiteral("NADIE"), QStringLiteral("otra")), 1);
+    EXPECT_EQ(failures("ADMIN"), 2);
+    EXPECT_EQ(failures("nadie"), 1);
+    EXPECT_EQ(failures("MGOMEZ"), 0);
+    ASSERT_EQ(login(QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword)), 0);
+    EXPECT_EQ(failures("ADMIN"), 0);
+    EXPECT_EQ(failures("NADIE"), 1);
+}
+
+TEST(LoginDelay, GrowsAfterTheFreeTriesUpToItsCeiling)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {2, 0}, {3, 500}, {4, 1000}, {6, 4000}, {7, 8000}, {50, 8000}};
+    for (const auto& [failures, delay] : cases)
+        EXPECT_EQ(LoginDelayMs(failures), delay) << failures << " failures";
+}
+
+TEST_P(ServerTablesTest, ProviderQueriesCannotWriteNorKeepWhatTheySet)
+{
+    const int companies = own(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")).rows[0][0].toInt();
+    QStringList attempts{QStringLiteral("WITH d AS (DELETE FROM GN_EMPRE RETURNING 1) SELECT COUNT(*) FROM d"),
+                         QStringLiteral("SELECT * INTO GN_COPIA FROM GN_EMPRE")};
+    if (GetParam() == TDbEngine::PostgreSQL) {
+        provider(QStringLiteral("SELECT set_config('default_transaction_read_only', 'off', false)"));
+        provider(QStringLiteral("SELECT set_config('statement_timeout', '0', false)"));
+        EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT current_setting('statement_timeout') AS T")).rows[0][0]),
+                  QStringLiteral("1min"));
+        // a change that commits cannot carry a setting past its transaction either
+        ASSERT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR"
+                                          " WHERE set_config('statement_timeout', '0', false) IS NOT NULL")), 0)
+            << VarToStr(error).toStdString();
+        EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT current_setting('statement_timeout') AS T")).rows[0][0]),
+                  QStringLiteral("1min"));
+        attempts << QStringLiteral("SELECT set_config('transaction_read_only', 'off', true), (SELECT COUNT(*) FROM GN_EMPRE)");
+    }
+    for (const QString& sql : attempts) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(provider(sql), EDatabaseError);
+    }
+    EXPECT_EQ(own(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")).rows[0][0].toInt(), companies);
+}
+
+TEST_P(ServerTablesTest, ProviderQueriesAreBoundInRowsAndTime)
+{
+    TClientAccess limits;
+    limits.rowLimit = 1000;
+    limits.timeoutMs = 300;
+    start(limits);
+    const QString upTo = QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1)"
+                                        " SELECT X FROM C");
+    EXPECT_EQ(provider(upTo.arg(1000)).rows.size(), 1000);
+    try {
+        provider(upTo.arg(1001));
+        ADD_FAILURE() << "1001 rows returned";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La consulta devuelve más de 1000 registros: precise sus condiciones"));
+    }
+    const QString endless = GetParam() == TDbEngine::PostgreSQL
+                                ? QStringLiteral("SELECT pg_sleep(30)")
+                                : QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C)"
+                                                 " SELECT COUNT(*) FROM C");
+    try {
+        provider(endless);
+        ADD_FAILURE() << "the endless query ended";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La consulta superó el tiempo máximo de 0.3 segundos"));
+    }
+    EXPECT_EQ(provider(upTo.arg(10)).rows.size(), 10) << "the connection serves the next query";
+}
+
+TEST_P(ServerTablesTest, ALostConnectionIsMadeAgainForTheNextCall)
+{
+    if (GetParam() != TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "an embedded file has no connection to lose";
+    const int pid = provider(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt();
+    own(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    while (!own(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = %1").arg(pid)).rows.isEmpty()) {
+    }
+    EXPECT_THROW(provider(QStringLiteral("SELECT 1 AS X")), EDatabaseError);
+    EXPECT_NE(provider(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt(), pid);
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR WHERE COD_EMPR = 1")), 0) << VarToStr(error).toStdString();
+}
+
+TEST_P(ServerTablesTest, ATrailingStatementIsRefusedEvenBehindABracketedName)
+{
+    const int rows = own(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(ejecutar(QStringLiteral("DELETE FROM GN_DLOGE WHERE 1 = 0 AND \"z'\" = 1; DELETE FROM NM_CESAN; --'")), 1);
+    if (GetParam() == TDbEngine::SQLite)
+        EXPECT_EQ(ejecutar(QStringLiteral("DELETE FROM GN_DLOGE AS [z'] WHERE 1=0; DELETE FROM NM_CESAN; --']")), 1);
+    EXPECT_EQ(own(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt(), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ServerTablesTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                         EngineLabel);
+
+} // namespace
