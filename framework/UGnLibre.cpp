@@ -775,6 +775,11 @@ void TDtmGnLibre::CrearRptErrores()
 {
     RptErrores->setObjectName(QStringLiteral("RptErrores"));
     RptErrores->PreviewTitle = QStringLiteral("Reporte de Errores");
+    RptErrores->Variables.AddCategory(QStringLiteral(" Globales"));
+    for (const char* lNombre : {"gStCodUsua", "gStDateFormat", "gStNomProg", "gStRptDefinicion", "gStTituloReporte"})
+        RptErrores->Variables.Add(QString::fromLatin1(lNombre));
+    RptErrores->Variables.AddCategory(QStringLiteral(" Reporte"));
+    RptErrores->Variables.Add(QStringLiteral("gSmCodEmpr"));
 
     TReportBand lEncabezado;
     lEncabezado.Kind = TReportBandKind::PageHeader;

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "IniFiles.h"
 #include "Registry.h"
+#include "Report.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
 #include "SuitePaths.h"
@@ -1283,6 +1284,30 @@ void TfrmFormaReporte::MostrarAdmonTareas(QObject*)
 void TfrmFormaReporte::QBE1Click(QObject*)
 {
     DBQbe1->Click();
+}
+
+void TfrmFormaReporte::HvAsignarRptPreview(const QList<QObject*>& pComponentes)
+{
+    // The form may go before the reports it decorated: then they preview as they are.
+    const QPointer<TfrmFormaReporte> lForma(this);
+    for (QObject* lComponente : pComponentes)
+        for (QObject* lHijo : lComponente->children())
+            if (auto lReporte = dynamic_cast<TReport*>(lHijo))
+                lReporte->OnPreview = [lForma](TReport* Sender) {
+                    if (lForma)
+                        lForma->HvRptPreview(Sender);
+                };
+}
+
+void TfrmFormaReporte::HvRptPreview(QObject* Sender)
+{
+    auto lReporte = dynamic_cast<TReport*>(Sender);
+    QWidget* lVista = lReporte ? lReporte->PreviewForm() : nullptr;
+    if (!lVista)
+        return;
+    lVista->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    lVista->setWindowTitle(Application->Title());
 }
 
 int32_t TfrmFormaReporte::ExecRemoteFunction(const QString& FunctionName, const Variant& pDataIn,

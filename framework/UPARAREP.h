@@ -83,6 +83,8 @@ public:
     void CambiarTamano(int Alto, int Ancho);
     int32_t ExecRemoteFunction(const QString& FunctionName, const Variant& pDataIn, Variant& pDataOut,
                                QString& pStError);
+    // Every report each component owns previews through HvRptPreview.
+    void HvAsignarRptPreview(const QList<QObject*>& pComponentes);
 
     // An error raised by the exception display itself while the show event
     // ran the start-up (the error library could not be loaded). Qt events
@@ -165,6 +167,7 @@ public:
     void ColoresDefault1Click(QObject* Sender);
     void DesactivarColores1Click(QObject* Sender);
     void CustomColor(QObject* Sender);
+    void HvRptPreview(QObject* Sender);
 
 protected:
     // Session start-up
@@ -221,6 +224,7 @@ private:
     void EnganchaHint(QWidget* pControl);
 
     QLibrary* gHVOpError = nullptr;
+    QLibrary* gHVOpGnFunci = nullptr;   // another library of the suite; nothing loads it
     QSet<QObject*> m_conHint;
     std::exception_ptr m_errorAlMostrar;
 };

@@ -89,7 +89,10 @@ QString TReport::resolve(const QString& expression, int pageNumber) const
             return QString();
         return dataSet->FieldByName(m.captured(2))->AsString();
     }
-    Variant value;
+    const TReportVariable* variable = Variables.Find(name);
+    if (!variable)
+        throw Exception(QStringLiteral("El reporte no declara la variable %1").arg(name));
+    Variant value = variable->Value;
     if (OnGetValue)
         OnGetValue(name, value);
     return VarToStr(value);
@@ -147,6 +150,8 @@ void TReport::ShowPreparedReport()
         static int previewCount = 0;
         const QString name = objectName().isEmpty() ? QStringLiteral("reporte") : objectName();
         m_previewFile = QStringLiteral("%1/%2-%3.pdf").arg(g_previewFolder, name).arg(++previewCount);
+        if (OnPreview)
+            OnPreview(this);
         ExportToPdf(m_previewFile);
         return;
     }
@@ -156,6 +161,8 @@ void TReport::ShowPreparedReport()
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPrintPreviewDialog dialog(&printer);
+    // Pages read best on the whole screen.
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     if (!PreviewTitle.isEmpty())
         dialog.setWindowTitle(PreviewTitle);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
@@ -166,5 +173,8 @@ void TReport::ShowPreparedReport()
         view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         view->setZoomFactor(1.0);
     }
+    m_previewForm = &dialog;
+    if (OnPreview)
+        OnPreview(this);
     dialog.exec();
 }

@@ -6,12 +6,14 @@
 #include "DataSet.h"
 #include "PreparedReport.h"
 #include "ReportLayout.h"
+#include "ReportVariables.h"
 #include "Variant.h"
 
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QVector>
 #include <functional>
 
@@ -27,8 +29,14 @@ public:
     QVector<TReportBand> Bands;   // data bands print in this order
     QString PreviewTitle;
 
-    // The value of a variable named in a text; a name it leaves Empty prints nothing.
+    // What a text may name besides the datasets' fields and PAGE#, DATE and
+    // TIME; any other name is an error of the report.
+    TReportVariables Variables;
+    // Serves the value of a declared variable named in a text; it starts as
+    // the declared value, and Empty prints nothing.
     std::function<void(const QString& VarName, Variant& Value)> OnGetValue;
+    // Runs once the preview window is made and before it shows.
+    std::function<void(TReport* Sender)> OnPreview;
 
     // Report datasets by name, as the texts name them. The report moves through
     // the rows of a data band's dataset and leaves it open.
@@ -45,6 +53,8 @@ public:
     // the pages go to a new PDF file there instead and no window opens.
     void ShowPreparedReport();
     QString PreviewFile() const { return m_previewFile; }
+    // The preview window while it is open; null otherwise and when the pages go to a file.
+    QWidget* PreviewForm() const { return m_previewForm; }
     static void SetPreviewFolder(const QString& folder);
 
     // Draws the prepared pages on a paged device with an active painter.
@@ -56,4 +66,5 @@ private:
     QMap<QString, QPointer<TDataSet>> m_dataSets;   // keys in upper case
     QVector<TPreparedPage> m_pages;
     QString m_previewFile;
+    QPointer<QWidget> m_previewForm;
 };

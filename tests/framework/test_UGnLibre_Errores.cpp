@@ -350,6 +350,27 @@ TEST_P(ReporteErrores, LongListGoesOnOverPagesInOrder)
     EXPECT_EQ(lStTexto.count(QStringLiteral("DIRECCION EJECUTIVA DE OSTREVAL")), lInPaginas);
 }
 
+TEST_P(ReporteErrores, TextsNameTheVariablesOfBothCategories)
+{
+    TReport& lRpt = *m_lib.RptErrores;
+    EXPECT_EQ(lRpt.Variables.Categories(), QStringList({" Globales", " Reporte"}));
+    EXPECT_EQ(lRpt.Variables.Names(QStringLiteral(" Globales")),
+              QStringList({"gStCodUsua", "gStDateFormat", "gStNomProg", "gStRptDefinicion", "gStTituloReporte"}));
+    EXPECT_EQ(lRpt.Variables.Names(QStringLiteral(" Reporte")), QStringList({"gSmCodEmpr"}));
+
+    // Nothing serves gSmCodEmpr nor gStDateFormat: they print empty.
+    TReportMemo lMemo;
+    lMemo.Bounds = QRectF(120, 0, 75, 4);
+    lMemo.FontSize = 8;
+    lMemo.Text = QStringLiteral("Variables [gStCodUsua]:[gSmCodEmpr]:[gStDateFormat]:[gStTituloReporte] fin");
+    lRpt.Bands.last().Memos << lMemo;
+    m_lib.GrabarLogCli(1, QStringLiteral("una"));
+    EXPECT_TRUE(Reporte(1).contains(QStringLiteral("Variables ADMIN:::Reporte de Errores fin")));
+
+    lRpt.Bands.last().Memos.last().Text = QStringLiteral("[gSmCodEmpresa]");
+    EXPECT_THROW(m_lib.GenerarRptError(1, &m_empresa, false), Exception);
+}
+
 TEST(ReporteErroresSinSesion, ServerErrorReachesTheCallerAndNoReportIsMade)
 {
     QTemporaryDir lSuite, lSalida;

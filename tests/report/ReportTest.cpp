@@ -115,6 +115,8 @@ protected:
         m_rpt.Bands = {lEncabezado, Datos(QStringLiteral("Uno")), Datos(QStringLiteral("Dos")), lPie};
         m_rpt.SetDataSet(QStringLiteral("Uno"), &m_uno);
         m_rpt.SetDataSet(QStringLiteral("Dos"), &m_dos);
+        m_rpt.Variables.AddCategory(QStringLiteral(" Prueba"));
+        m_rpt.Variables.Add(QStringLiteral("gNombre"));
         m_rpt.OnGetValue = [this](const QString& pStNombre, Variant& pVaValor) {
             if (pStNombre == QLatin1String("gNombre"))
                 pVaValor = m_nombre;
@@ -362,6 +364,92 @@ TEST_F(Reporte, PreviewFolderGivesAPdfInstead)
     const QString lStPrimero = m_rpt.PreviewFile();
     EXPECT_TRUE(lStPrimero.startsWith(m_dir.path()));
     EXPECT_TRUE(QFile::exists(lStPrimero));
+}
+
+TEST(ReportVariables, CategoriesKeepTheirVariablesInOrder)
+{
+    TReportVariables lVariables;
+    EXPECT_THROW(lVariables.Add(QStringLiteral("sinCategoria")), Exception);
+    lVariables.AddCategory(QStringLiteral(" Uno"));
+    lVariables.Add(QStringLiteral("a"), 1);
+    lVariables.Add(QStringLiteral("b"));
+    lVariables.AddCategory(QStringLiteral(" Dos"));
+    lVariables.Add(QStringLiteral("c"));
+    lVariables.AddCategory(QStringLiteral(" Uno"));   // back to an earlier category
+    lVariables.Add(QStringLiteral("d"));
+    EXPECT_THROW(lVariables.Add(QStringLiteral("a")), Exception);
+    EXPECT_EQ(lVariables.Categories(), QStringList({" Uno", " Dos"}));
+    EXPECT_EQ(lVariables.Names(QStringLiteral(" Uno")), QStringList({"a", "b", "d"}));
+    EXPECT_EQ(lVariables.Names(QStringLiteral(" Dos")), QStringList({"c"}));
+    ASSERT_TRUE(lVariables.Find(QStringLiteral("a")));
+    EXPECT_EQ(lVariables.Find(QStringLiteral("a"))->Value.toInt(), 1);
+    EXPECT_FALSE(lVariables.Find(QStringLiteral("A")));
+}
+
+// The header's first text, as prepared, with the given text in its place.
+QString TextoDelEncabezado(TReport& pRpt, const QString& pStTexto)
+{
+    pRpt.Bands[0].Memos[0].Text = pStTexto;
+    pRpt.PrepareReport();
+    auto lDoc = MakeReportDocument(pRpt.PreparedPages()[0].Texts[0].Html, QStringLiteral("Arial"), 10, false,
+                                   Qt::AlignLeft, 100);
+    return lDoc->toPlainText();
+}
+
+TEST_F(Reporte, TextsNameDeclaredVariablesOnly)
+{
+    Llenar(m_uno, {});
+    Llenar(m_dos, {});
+    m_rpt.Variables.AddCategory(QStringLiteral(" Otra"));
+    m_rpt.Variables.Add(QStringLiteral("gFijo"), QStringLiteral("declarado"));
+    m_rpt.Variables.Add(QStringLiteral("gVacio"));
+    const struct { const char* caso; const char* texto; const char* esperado; } casos[] = {
+        {"served by the event", "<[gNombre]>", "<EMPRESA>"},
+        {"the declared value when the event leaves it", "<[gFijo]>", "<declarado>"},
+        {"declared without a value and not served", "<[gVacio]>", "<>"},
+        {"both categories in one text", "[gNombre]/[gFijo]", "EMPRESA/declarado"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoDelEncabezado(m_rpt, QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.caso;
+    for (const char* lNoDeclarada : {"[gnombre]", "[gOtra]"}) {
+        m_rpt.Bands[0].Memos[0].Text = QString::fromLatin1(lNoDeclarada);
+        EXPECT_THROW(m_rpt.PrepareReport(), Exception) << lNoDeclarada;
+    }
+}
+
+TEST_F(Reporte, PreviewHandlerSeesTheWindowBeforeItShows)
+{
+    LlenarDosPaginas();
+    bool lBoVisible = true;
+    QWidget* lVentana = nullptr;
+    m_rpt.OnPreview = [&](TReport* pRpt) {
+        lVentana = pRpt->PreviewForm();
+        lBoVisible = lVentana && lVentana->isVisible();
+        if (lVentana)
+            lVentana->setWindowTitle(QStringLiteral("puesto por el manejador"));
+    };
+    QString lStTitulo;
+    QTimer lCerrar;
+    lCerrar.setInterval(50);
+    QObject::connect(&lCerrar, &QTimer::timeout, [&] {
+        if (auto* lDialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            lStTitulo = lDialogo->windowTitle();
+            lDialogo->reject();
+        }
+    });
+    lCerrar.start();
+    m_rpt.ShowPreparedReport();
+    ASSERT_TRUE(lVentana);
+    EXPECT_FALSE(lBoVisible);
+    EXPECT_EQ(lStTitulo, QStringLiteral("puesto por el manejador"));
+    EXPECT_FALSE(m_rpt.PreviewForm());   // gone with the closed window
+
+    // Pages that go to a file have no window, but the handler still runs.
+    lVentana = reinterpret_cast<QWidget*>(this);
+    TReport::SetPreviewFolder(m_dir.path());
+    m_rpt.ShowPreparedReport();
+    TReport::SetPreviewFolder(QString());
+    EXPECT_EQ(lVentana, nullptr);
 }
 
 } // namespace
