@@ -225,6 +225,26 @@ QIcon GlyphRecurso(const QString& pStNombre)
     return lIcono;
 }
 
+QCursor CursorRecurso(const QString& pStNombre)
+{
+    // The module holds one cursor, the help arrow with its question mark.
+    if (pStNombre != QLatin1String("AYUDA"))
+        return QCursor();
+    QPixmap lImagen(32, 32);
+    lImagen.fill(Qt::transparent);
+    QPainter lPintor(&lImagen);
+    lPintor.setRenderHint(QPainter::Antialiasing);
+    lPintor.setPen(QPen(Qt::white, 1));
+    lPintor.setBrush(Qt::black);
+    lPintor.drawPolygon(QPolygon({{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}}));
+    QFont lFuente(QStringLiteral("Arial"), 12, QFont::Bold);
+    lPintor.setFont(lFuente);
+    lPintor.setPen(Qt::black);
+    lPintor.drawText(QRect(13, 2, 16, 20), Qt::AlignCenter, QStringLiteral("?"));
+    lPintor.end();
+    return QCursor(lImagen, 0, 0);
+}
+
 // ---------------------------------------------------------------- layout
 
 TfrmFormaReporte::TfrmFormaReporte(QWidget* parent) : QWidget(parent)
@@ -803,6 +823,11 @@ void TfrmFormaReporte::MostrarInfoConexion(const QString& pStMotor, const QStrin
         lPaleta.setColor(QPalette::Window, QColor(0, 0, 255));
     else if (pStMotor == QLatin1String("PG"))
         lPaleta.setColor(QPalette::Window, QColor(0, 128, 0));
+    // The embedded engine ("SQLITE": the suite folder's own file, no database
+    // server) gets a colour of its own, so a session on the local file is
+    // never taken for one on the shared server.
+    else if (pStMotor == QLatin1String("SQLITE"))
+        lPaleta.setColor(QPalette::Window, QColor(128, 0, 128));
     if (gBoTraza)
         lPaleta.setColor(QPalette::Window, QColor(255, 255, 6));
     pnlMotor->setPalette(lPaleta);
@@ -818,6 +843,7 @@ void TfrmFormaReporte::InicializarQbe()
 
 void TfrmFormaReporte::ConfigurarCursorYMenu()
 {
+    Screen->SetCursors(crAyuda, CursorRecurso(QStringLiteral("AYUDA")));
     RestaurarCursor();
     pnlPrograma->setText(gStCodPrograma);
     QAction* lTareas = Exportar1->addAction(QStringLiteral("Administrador de Tareas"));

@@ -8,6 +8,7 @@
 #include "Variant.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -231,5 +232,8 @@ private:
 
 // The module's glyph bitmaps by resource name ("QBE", "NOTAS", "NOTASB", ...).
 QIcon GlyphRecurso(const QString& pStNombre);
+// The module's cursor by resource name ("AYUDA"), and the screen slot the start-up puts it in.
+QCursor CursorRecurso(const QString& pStNombre);
+constexpr int crAyuda = 5;
 // The framework's colour name: a named colour constant, else "$00BBGGRR".
 QString ColorToString(const QColor& pColor);

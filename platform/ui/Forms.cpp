@@ -10,6 +10,8 @@
 
 static TApplication gApplication;
 TApplication* const Application = &gApplication;
+static TScreen gScreen;
+TScreen* const Screen = &gScreen;
 
 QString ExceptionMessage(const std::exception& e)
 {

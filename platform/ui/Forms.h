@@ -2,6 +2,8 @@
 // The application object: the process-wide services the forms lean on
 // (title, company code, hint and exception events, terminate request, help
 // file), kept over the QApplication that the host created.
+#include <QCursor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -111,6 +113,19 @@ private:
 };
 
 extern TApplication* const Application;
+
+// The screen's numbered cursor slots, which an application fills with cursors
+// of its own; a slot never filled holds the default arrow.
+class TScreen {
+public:
+    QCursor Cursors(int index) const { return m_cursors.value(index); }
+    void SetCursors(int index, const QCursor& cursor) { m_cursors.insert(index, cursor); }
+
+private:
+    QHash<int, QCursor> m_cursors;
+};
+
+extern TScreen* const Screen;
 
 // The message of any exception as the user should read it.
 QString ExceptionMessage(const std::exception& e);

@@ -7,6 +7,7 @@
 #include "VNmTolvaDmr.h"
 #include "VlCmbCodigo.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QUrl>
@@ -120,10 +121,19 @@ TEST_F(Arranque, AcceptedLoginLeavesTheSession)
 {
     GlobalesDeCarga(QStringLiteral("ADMIN"), kClaveDemo, QStringLiteral("1A"));
     gStFechaCliente = QStringLiteral("05/01/2026");
+    Screen->SetCursors(crAyuda, QCursor());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     TFrmPrueba lForma;
     lForma.show();
     ASSERT_TRUE(m_cajas.isEmpty());
     ASSERT_TRUE(ErroresMostrados().isEmpty()) << Mostrados();
+    // The help cursor waits in its slot; the screen shows the default one.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const QCursor lAyuda = Screen->Cursors(5);
+    EXPECT_EQ(lAyuda.shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(lAyuda.pixmap().isNull());
+    EXPECT_EQ(lAyuda.pixmap().toImage(), CursorRecurso(QStringLiteral("AYUDA")).pixmap().toImage());
+    EXPECT_EQ(Screen->Cursors(4).shape(), Qt::ArrowCursor);
 
     EXPECT_EQ(Application->Title(), QStringLiteral("Formas de Prueba"));
     EXPECT_EQ(gStUsuarioActivo, QStringLiteral("ADMIN"));
@@ -149,6 +159,7 @@ TEST_F(Arranque, AcceptedLoginLeavesTheSession)
     EXPECT_EQ(lForma.InfoBde->text(), QStringLiteral("    Motor :SQLITE  Base : ") + gStBaseDatos
                                           + QStringLiteral("  Servidor : ") + gStServidorBD
                                           + QStringLiteral("     Protocolo: DCOM"));
+    EXPECT_EQ(lForma.pnlMotor->palette().color(QPalette::Window), QColor(128, 0, 128));
     EXPECT_EQ(lForma.DBQbe1->FormatoFecha, QStringLiteral("dd/mm/yyyy"));
     EXPECT_EQ(gStFechaCliente, QStringLiteral("05/01/2026"));
     EXPECT_EQ(lForma.DBQbe1->Empresa, QStringLiteral("1"));

@@ -115,6 +115,9 @@ TEST_F(Servicios, ConnectionCaptionAndEngineColour)
         {"PG", false, "    Motor :PG  Base : X  Servidor : Y     Protocolo: DCOM", QColor(0, 128, 0)},
         {"MSSQL", true, "    Motor :MSSQL  Base : X  Servidor : Y     Protocolo: DCOM", QColor(255, 255, 6)},
         {"pg", false, "    Motor :pg  Base : X  Servidor : Y     Protocolo: DCOM", lSinCambio},
+        {"SQLITE", false, "    Motor :SQLITE  Base : X  Servidor : Y     Protocolo: DCOM", QColor(128, 0, 128)},
+        {"SQLITE", true, "    Motor :SQLITE  Base : X  Servidor : Y     Protocolo: DCOM", QColor(255, 255, 6)},
+        {"sqlite", false, "    Motor :sqlite  Base : X  Servidor : Y     Protocolo: DCOM", lSinCambio},
         {"pg", true, "    Motor :pg  Base : X  Servidor : Y     Protocolo: DCOM", QColor(255, 255, 6)},
     };
     for (const auto& c : casos) {
