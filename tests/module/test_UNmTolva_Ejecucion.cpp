@@ -158,6 +158,48 @@ TEST_F(Ejecucion, ADefinitiveRunFetchesBothTemplatesIntoTheWorkFolder)
     EXPECT_EQ(gStRutaPlan, f->RutaTrabajoLocal());
 }
 
+// The documents each new type writes for the first selected row, under the
+// names the run gives them: type 4 its resolution and certificate.
+TEST_F(Ejecucion, TheNewTypesWriteTheirDocumentsForTheFirstSelectedRow)
+{
+    const QDir lDocumentos(RaizPruebas().path() + QStringLiteral("/Documents"));
+    for (int lInTipo : {4, 7, 8}) {
+        SCOPED_TRACE(lInTipo);
+        Completar(lInTipo);
+        m_cajas.clear();
+        QFile::remove(m_logErrores);
+        SClientDataSet* lQry = lInTipo == 4 ? DtmNmTolva->QryNmCespa : DtmNmTolva->QryNmcontr;
+        lQry->First();
+        const QString lStNombre =
+            lInTipo == 4 ? lQry->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() + QLatin1Char(' ')
+                               + lQry->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString()
+                         : lQry->FieldByName(QStringLiteral("NOM_EMPL"))->AsString() + QLatin1Char(' ')
+                               + lQry->FieldByName(QStringLiteral("APE_EMPL"))->AsString();
+        lQry->Last();   // the run documents the first row whatever the current one
+        Preliminar();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+        EXPECT_TRUE(lDocumentos.exists(lStNombre + QStringLiteral(".docx"))) << lDocumentos.entryList().join(", ").toStdString();
+        if (lInTipo == 4) {
+            EXPECT_TRUE(lDocumentos.exists(QStringLiteral("Certificado... ") + lStNombre + QStringLiteral(".docx")));
+        }
+        const QString lStVariable = lInTipo == 4 ? QStringLiteral("NomEmplec") : QStringLiteral("NomEmple");
+        EXPECT_EQ(gVaWordDoc.Variables().Item(lStVariable).Value(), lStNombre);
+    }
+}
+
+// A date of death that is no date reaches the user with its message; the
+// document just opened is closed and nothing is shown.
+TEST_F(Ejecucion, ADateOfDeathThatIsNoDateShowsItsMessageAndClosesTheDocument)
+{
+    Completar(8);
+    f->EdtFecFall->setText(QStringLiteral("31/02/2025"));
+    Preliminar();
+    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'31/02/2025' is not a valid date")});
+    EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
+    EXPECT_FALSE(gVaWordApp->Visible());
+}
+
 TEST_F(Ejecucion, ScreenshotsWithASelectionLoaded)
 {
     const QString lStCarpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
