@@ -118,15 +118,17 @@ protected:
             v.isNull() ? qunsetenv(n.c_str()) : qputenv(n.c_str(), v);
     }
 
-    // Type 0 with every field it asks for, and its selection loaded.
-    void Completar()
+    // A type (0 unless told) with every field it asks for, and its selection
+    // loaded through its button, narrowed by a condition when one is given.
+    void Completar(int pInTipo = 0, const char* pStBoton = "DBQbe1", const char* pStCondicion = "")
     {
         QComboBox* lTipo = Hijo<QComboBox>(f, "CmbTipRepor");
         ASSERT_NE(lTipo, nullptr);
-        lTipo->setCurrentIndex(0);
-        emit lTipo->activated(0);
+        lTipo->setCurrentIndex(pInTipo);
+        emit lTipo->activated(pInTipo);
         const std::pair<const char*, const char*> lCampos[] = {
-            {"Edtfecpago", "31/12/2025"}, {"Edtproto", "1"}, {"EdtIdentEmpl", "51789234"}, {"EdtCodRespc", "79456123"}};
+            {"Edtfecpago", "31/12/2025"}, {"Edtproto", "1"}, {"EdtIdentEmpl", "51789234"}, {"EdtCodRespc", "79456123"},
+            {"EdtFecFall", "14/09/2025"}};
         for (const auto& [n, v] : lCampos) {
             QLineEdit* e = Hijo<QLineEdit>(f, n);
             ASSERT_NE(e, nullptr);
@@ -137,9 +139,9 @@ protected:
         using TVquery = void (*)(QWidget*, const QString&);
         auto lVquery = reinterpret_cast<TVquery>(Modulo().resolve("_ZN8TVLDBQbe6VqueryERK7QString"));
         ASSERT_NE(lVquery, nullptr);
-        QWidget* lBoton = Hijo<QWidget>(f, "DBQbe1");
+        QWidget* lBoton = Hijo<QWidget>(f, pStBoton);
         ASSERT_NE(lBoton, nullptr);
-        lVquery(lBoton, QString());
+        lVquery(lBoton, QString::fromLatin1(pStCondicion));
     }
 
     QString Documentos(const char* n) const { return m_dir.path() + "/Documents/" + QLatin1String(n); }
@@ -182,6 +184,35 @@ TEST_F(Preliminar, ThePrintRunSendsBothDocumentsToThePrintCommand)
     }
     // The resolution first, then the certificate, whose text ends with its footer.
     EXPECT_TRUE(Parte(m_dir.path() + "/impresos/0.docx", "word/document.xml").contains("EL NOTIFICADOR"));
+}
+
+// A print run of each of the other types with documents sends them, once
+// complete, to the print command in the run's order.
+TEST_F(Preliminar, ThePrintRunOfTheOtherTypesSendsTheirDocumentsInOrder)
+{
+    struct TCaso {
+        int tipo;
+        const char* boton;
+        const char* condicion;
+        std::vector<const char*> textos;   // a text of each printed document, in order
+    };
+    const TCaso lCasos[] = {
+        {4, "DBQbe2", " AND A.COD_EMPL = 43123789 ", {"COMUNÍQUESE Y CUMPLASE", "CERTIFICA:"}},
+        {7, "VLDBQbe1", " AND A.COD_EMPL = 32456789 ", {"CERO PESOS CON CERO CVS"}},
+        {8, "VLDBQbe1", " AND A.COD_EMPL = 8765432 ", {"(Q.E.P.D)"}},
+    };
+    const QDir lImpresos(m_dir.path() + "/impresos");
+    for (const TCaso& c : lCasos) {
+        SCOPED_TRACE(c.tipo);
+        for (const QString& n : lImpresos.entryList(QDir::Files))
+            QFile::remove(lImpresos.filePath(n));
+        Completar(c.tipo, c.boton, c.condicion);
+        Hijo<QAbstractButton>(f, "BitBtnImprimir")->click();
+        const QStringList lArchivos = lImpresos.entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(lArchivos.size(), qsizetype(c.textos.size()));
+        for (size_t i = 0; i < c.textos.size(); ++i)
+            EXPECT_TRUE(Parte(lImpresos.filePath(lArchivos[int(i)]), "word/document.xml").contains(c.textos[i])) << i;
+    }
 }
 
 } // namespace
