@@ -2,6 +2,7 @@
 
 #include "DLLUFORM.h"
 #include "DNmTolva.h"
+#include "Forms.h"
 #include "LocalAppServer.h"
 #include "SysUtils.h"
 #include "UGnLibre.h"
@@ -12,6 +13,7 @@
 #include "VOpModule.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 
@@ -109,6 +111,18 @@ uintptr_t CargarModulo(const char16_t* protocol, const char16_t* loginParam, con
     return uintptr_t(gFrmPrincipal->winId());
 }
 
+// The host calls in with nobody to catch: a failure is shown, never let out.
+// (The load is the exception: its failure is the host's to report.)
+void Proteger(const std::function<void()>& pAccion)
+{
+    try {
+        pAccion();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+    }
+}
+
 } // namespace
 
 void SepararFiltro(QString& F)
@@ -160,17 +174,19 @@ uintptr_t VOpLoadDllW(const char16_t*, const char16_t* protocol, const char16_t*
 
 void VOpUnLoadDll()
 {
-    Liberar(Captura);
-    Liberar(FrmFdespacho);
-    Liberar(FrmNmFdesp);
-    Liberar(FrmNmFiles);
-    gFrmPrincipal = nullptr;
-    if (FrmNmTolva) {
-        FrmNmTolva->close();
-        Liberar(FrmNmTolva);
-    }
-    Liberar(DtmNmTolva);
-    Liberar(DtmGnLibre);
+    Proteger([] {
+        Liberar(Captura);
+        Liberar(FrmFdespacho);
+        Liberar(FrmNmFdesp);
+        Liberar(FrmNmFiles);
+        gFrmPrincipal = nullptr;
+        if (FrmNmTolva) {
+            FrmNmTolva->close();
+            Liberar(FrmNmTolva);
+        }
+        Liberar(DtmNmTolva);
+        Liberar(DtmGnLibre);
+    });
 }
 
 int32_t getServerGuidNet(char16_t* buffer, int32_t size) { return CopiarTexto(kServerGUIDNet, buffer, size); }
@@ -182,19 +198,25 @@ void getServerPublicTW(const char16_t** text) { *text = kTokenPublico; }
 
 void CambiarAltura(int32_t Alto)
 {
-    if (gFrmPrincipal)
-        gFrmPrincipal->CambiarAltura(Alto);
+    Proteger([Alto] {
+        if (gFrmPrincipal)
+            gFrmPrincipal->CambiarAltura(Alto);
+    });
 }
 
 void CambiarTamano(int32_t Alto, int32_t Ancho)
 {
-    if (gFrmPrincipal)
-        gFrmPrincipal->CambiarTamano(Alto, Ancho);
+    Proteger([Alto, Ancho] {
+        if (gFrmPrincipal)
+            gFrmPrincipal->CambiarTamano(Alto, Ancho);
+    });
 }
 
 void CambiarTamanoW(const char16_t* Alto, const char16_t* Ancho)
 {
-    const int lInAlto = StrToInt(Texto(Alto));
-    const int lInAncho = StrToInt(Texto(Ancho));
-    CambiarTamano(lInAlto, lInAncho);
+    Proteger([Alto, Ancho] {
+        const int lInAlto = StrToInt(Texto(Alto));
+        const int lInAncho = StrToInt(Texto(Ancho));
+        CambiarTamano(lInAlto, lInAncho);
+    });
 }

@@ -537,6 +537,8 @@ void AppState::ShowOpenDocuments()
             OpenDocumentForUser(path);
         } catch (const Exception& e) {
             qWarning().noquote() << e.Message();
+        } catch (const std::exception& e) {  // out of memory, say: the loop must go on
+            qWarning().noquote() << e.what();
         }
     }
 }

@@ -109,17 +109,25 @@ bool DocxPackage::Read(const QString& path)
         return false;
     m_parts.clear();
     m_order.clear();
-    bool ok = true;
     const zip_int64_t count = zip_get_num_entries(za, 0);
+    bool ok = count >= 0 && count <= kMaxParts;
+    int64_t total = 0;
     for (zip_int64_t i = 0; i < count && ok; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
             ok = false;
             break;
         }
         const std::string name = st.name;
         if (!name.empty() && name.back() == '/')
             continue;  // folder entry
+        total += int64_t(std::min<zip_uint64_t>(st.size, zip_uint64_t(kMaxPartBytes) + 1));
+        if (!WithinLimits(int64_t(std::min<zip_uint64_t>(st.size, zip_uint64_t(kMaxPartBytes) + 1)),
+                          int64_t(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(kMaxPartBytes))), total)) {
+            ok = false;
+            break;
+        }
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
         zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
         ok = f && zip_fread(f, bytes.data(), st.size) == zip_int64_t(st.size);
@@ -130,6 +138,16 @@ bool DocxPackage::Read(const QString& path)
     }
     zip_discard(za);
     return ok && Has(kContentTypes);
+}
+
+// Far above any real template or data source, far below what a crafted
+// archive would make us hold (libzip checks each part's declared size as it
+// inflates, so the declared sizes are the ones to bound).
+bool DocxPackage::WithinLimits(int64_t size, int64_t compressedSize, int64_t total)
+{
+    if (size > kMaxPartBytes || total > kMaxTotalBytes)
+        return false;
+    return size <= kRatioFreeBytes || size <= compressedSize * kMaxRatio;
 }
 
 void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const

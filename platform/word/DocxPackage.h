@@ -20,8 +20,17 @@ public:
         std::function<bool(QByteArray& piece)> next;
     };
 
-    // Reads every part; returns false when the file is missing or not a zip archive.
+    // Reads every part; returns false when the file is missing, not a zip
+    // archive, or beyond the limits below.
     bool Read(const QString& path);
+    static constexpr int64_t kMaxParts = 10000;
+    static constexpr int64_t kMaxPartBytes = 64ll << 20;
+    static constexpr int64_t kMaxTotalBytes = 160ll << 20;
+    static constexpr int64_t kRatioFreeBytes = 1ll << 20;  // smaller parts may compress as well as they like
+    static constexpr int64_t kMaxRatio = 200;
+    // Whether a part of `size` bytes stored in `compressedSize`, bringing the
+    // package to `total`, may be read.
+    static bool WithinLimits(int64_t size, int64_t compressedSize, int64_t total);
     // Writes the archive; raises Exception when it cannot be written.
     void Write(const QString& path, const StreamedPart* streamed = nullptr) const;
 

@@ -114,8 +114,34 @@ std::string Utf8(const QString& s)
 bool ParseXml(const QByteArray& bytes, pugi::xml_document& doc)
 {
     // Single blanks inside w:t are text and must survive the parse.
-    return bool(doc.load_buffer(bytes.constData(), size_t(bytes.size()),
-                                pugi::parse_default | pugi::parse_ws_pcdata_single));
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single))
+        return false;
+    if (DepthOf(doc) <= kMaxDepth)
+        return true;
+    doc.reset();  // the walks of this layer recurse on the depth
+    return false;
+}
+
+int DepthOf(pugi::xml_node root)
+{
+    int depth = 0, deepest = 0;
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        deepest = std::max(deepest, depth + 1);
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling() && n != root) {
+            n = n.parent();
+            --depth;
+        }
+        if (!n || n == root)
+            break;
+        n = n.next_sibling();
+    }
+    return deepest;
 }
 
 QByteArray SaveXml(const pugi::xml_document& doc)

@@ -16,7 +16,11 @@ inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeD
 inline constexpr const char* kDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
 std::string Utf8(const QString& s);
+// False for text that is no XML or nests deeper than kMaxDepth elements
+// (no real document comes near it).
 bool ParseXml(const QByteArray& bytes, pugi::xml_document& doc);
+constexpr int kMaxDepth = 256;
+int DepthOf(pugi::xml_node root);
 // Serialises a part the way Word writes them: declaration, no indentation.
 QByteArray SaveXml(const pugi::xml_document& doc);
 std::string NodeXml(pugi::xml_node node);  // one element, no declaration

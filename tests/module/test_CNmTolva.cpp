@@ -381,8 +381,14 @@ TEST(EntradasDelModulo, ResizeActsOnTheMainFormOnly)
         {"CambiarAltura(18): a maximum of 0, which is no limit",
          [] { Funcion<decltype(&CambiarAltura)>("CambiarAltura")(18); }, QWIDGETSIZE_MAX, 998},
         {"CambiarAltura back to a limit", [] { Funcion<decltype(&CambiarAltura)>("CambiarAltura")(500); }, 482, 998},
-        {"CambiarTamanoW with a text that is no number changes nothing",
-         [] { EXPECT_ANY_THROW(Funcion<TCambiarTamanoW>("CambiarTamanoW")(u"300", u"ancho")); }, 482, 998},
+        {"CambiarTamanoW with a text that is no number changes nothing and says why, with nothing let out to the host",
+         [] {
+             Leer(TEntorno::Cajas(), "text");
+             Leer(TEntorno::Errores(), "message");
+             EXPECT_NO_THROW(Funcion<TCambiarTamanoW>("CambiarTamanoW")(u"300", u"ancho"));
+             const QString lStMostrado = (Leer(TEntorno::Cajas(), "text") + Leer(TEntorno::Errores(), "message")).join('|');
+             EXPECT_TRUE(lStMostrado.contains(QStringLiteral("ancho"))) << lStMostrado.toStdString();
+         }, 482, 998},
     };
     for (const TCaso& k : casos) {
         SCOPED_TRACE(k.nombre);

@@ -2,6 +2,7 @@
 // name, and what a document made from a template is saved as.
 #include "DocxFixture.h"
 
+#include "DocxPackage.h"
 #include "SuitePaths.h"
 #include "WordError.h"
 
@@ -29,6 +30,77 @@ TEST_F(WordTest, TemplateThatCannotBeLoadedGivesTheModulesMessage)
         }
     }
     EXPECT_EQ(m_app.Documents().Count(), 0);
+}
+
+// The archive's own record of a part's size, as a crafted file may state it.
+void ForgeDeclaredSize(const QString& path, const QByteArray& part, quint32 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const quint16 nameLength = quint8(bytes[at + 28]) | quint16(quint8(bytes[at + 29])) << 8;
+        if (bytes.mid(at + 46, nameLength) != part)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 24 + i] = char((size >> (8 * i)) & 0xff);
+    }
+    file.seek(0);
+    file.write(bytes);
+}
+
+TEST_F(WordTest, CraftedTemplatesGiveTheModulesMessage)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<w:sdt>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</w:sdt>";
+    WriteTemplate(Path(QStringLiteral("VRProfundo.doc")), WithBody(deep));
+    // Two megabytes that deflate a thousandfold: the way a bomb is made.
+    WriteTemplate(Path(QStringLiteral("VRBomba.doc")), WithBody(Para(std::string(2 << 20, 'a'))));
+    WriteTemplate(Path(QStringLiteral("VRTamano.doc")), WithBody(Para("texto")));
+    ForgeDeclaredSize(Path(QStringLiteral("VRTamano.doc")), "word/document.xml", 0xF0000000u);
+    const QString folder = MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk"));
+    for (const char* name : {"VRProfundo.doc", "VRBomba.doc", "VRTamano.doc"}) {
+        SCOPED_TRACE(name);
+        try {
+            m_app.Documents().Add(Path(QString::fromLatin1(name)));
+            ADD_FAILURE() << name << " was opened";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("No se Cargo el Archivo de Word ") + QString::fromLatin1(name)
+                                       + QStringLiteral("Verifique que la plantilla este en la ruta ") + folder);
+        }
+    }
+    // A template as deep and as large as real ones still opens.
+    std::string nested = "<w:p><w:r><w:t>x</w:t></w:r></w:p>";
+    for (int i = 0; i < 40; ++i)
+        nested = "<w:sdt><w:sdtContent>" + nested + "</w:sdtContent></w:sdt>";
+    WriteTemplate(Path(QStringLiteral("VRReal.doc")), WithBody(nested + Para(std::string(200000, 'b'))));
+    EXPECT_NO_THROW(m_app.Documents().Add(Path(QStringLiteral("VRReal.doc"))));
+}
+
+TEST(PackageLimits, SizesAndRatiosOfAPart)
+{
+    struct Case {
+        int64_t size, compressed, total;
+        bool allowed;
+    };
+    const int64_t mib = 1 << 20;
+    const Case cases[] = {
+        {0, 0, 0, true},
+        {mib, 10, mib, true},                      // small parts may compress without bound
+        {mib + 1, 10, mib + 1, false},             // beyond it the ratio counts
+        {20 * mib, 20 * mib / 200 + 1, 20 * mib, true},
+        {20 * mib, 20 * mib / 200 - 1, 20 * mib, false},
+        {64 * mib, 32 * mib, 64 * mib, true},
+        {64 * mib + 1, 64 * mib, 64 * mib + 1, false},
+        {10 * mib, 5 * mib, 160 * mib, true},
+        {10 * mib, 5 * mib, 160 * mib + 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocxPackage::WithinLimits(c.size, c.compressed, c.total), c.allowed)
+            << c.size << " in " << c.compressed << ", " << c.total << " in all";
 }
 
 TEST_F(WordTest, DocumentFromATemplateIsSavedAsADocument)
