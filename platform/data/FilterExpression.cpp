@@ -9,6 +9,7 @@ struct TFilterExpression::Node {
     Variant value;
     const TField* field = nullptr;
     std::unique_ptr<Node> left, right;
+    int depth = 1;  // of the tree below, which evaluation and destruction recurse on
 };
 
 namespace {
@@ -107,13 +108,25 @@ private:
     {
         return peek().kind == Token::Name && peek().text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
-    static std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    // Far beyond any filter a person or the query dialog writes; a deeper
+    // one is refused before its tree would exhaust the stack.
+    static constexpr int kMaxDepth = 500;
+
+    std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
     {
         auto n = std::make_unique<Node>();
         n->kind = kind;
+        n->depth = 1 + std::max(l ? l->depth : 0, r ? r->depth : 0);
+        if (n->depth > kMaxDepth)
+            syntaxError(m_text, QStringLiteral("la condición tiene demasiados niveles"));
         n->left = std::move(l);
         n->right = std::move(r);
         return n;
+    }
+    void enter()
+    {
+        if (++m_nesting > kMaxDepth)
+            syntaxError(m_text, QStringLiteral("la condición tiene demasiados niveles"));
     }
 
     std::unique_ptr<Node> orExpr()
@@ -138,7 +151,10 @@ private:
     {
         if (keyword("NOT")) {
             ++m_pos;
-            return join(Node::Not, notExpr(), nullptr);
+            enter();
+            auto inner = notExpr();
+            --m_nesting;
+            return join(Node::Not, std::move(inner), nullptr);
         }
         return comparison();
     }
@@ -146,10 +162,12 @@ private:
     {
         if (peek().kind == Token::Open) {
             ++m_pos;
+            enter();
             auto inner = orExpr();
             if (peek().kind != Token::Close)
                 syntaxError(m_text, QStringLiteral("falta ')'"));
             ++m_pos;
+            --m_nesting;
             return inner;
         }
         auto left = operand();
@@ -180,7 +198,9 @@ private:
             if (!ok)
                 syntaxError(m_text, QStringLiteral("número %1").arg(t.text));
             n->kind = Node::Literal;
-            n->value = t.text.contains(QLatin1Char('.')) ? Variant(d) : Variant(t.text.toLongLong());
+            bool whole = false;
+            const qint64 i = t.text.contains(QLatin1Char('.')) ? 0 : t.text.toLongLong(&whole);
+            n->value = whole ? Variant(i) : Variant(d);  // an integer too long for 64 bits is a real
         } else if (t.kind == Token::Text) {
             n->kind = Node::Literal;
             n->value = Variant(t.text);
@@ -198,6 +218,7 @@ private:
     }
 
     QString m_text;
+    int m_nesting = 0;
     QVector<Token> m_tokens;
     const TFilterExpression::FieldResolver& m_resolve;
     int m_pos = 0;

@@ -153,7 +153,8 @@ void TStringList::SetDelimitedText(const QString& text)
 {
     m_items.clear();
     const int n = int(text.size());
-    auto isBlank = [&](int i) { return !StrictDelimiter && i < n && text[i].unicode() >= 1 && text[i].unicode() <= ' '; };
+    // A NUL (which ends the text for the class library) counts as a blank, so the scan always moves on.
+    auto isBlank = [&](int i) { return !StrictDelimiter && i < n && text[i].unicode() <= ' '; };
     int p = 0;
     while (isBlank(p))
         ++p;

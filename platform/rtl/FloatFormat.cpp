@@ -420,7 +420,8 @@ bool TryStrToFloat(const QString& s, long double& value, const TFormatSettings& 
 bool TryStrToFloat(const QString& s, double& value, const TFormatSettings& fs)
 {
     long double v;
-    if (!TryStrToFloat(s, v, fs))
+    // 1e400 is an extended value but no double: refused, not infinity.
+    if (!TryStrToFloat(s, v, fs) || std::isinf(double(v)))
         return false;
     value = double(v);
     return true;

@@ -75,15 +75,24 @@ struct Spec {
     QChar type;
 };
 
+// Index, width and precision beyond this are no format anyone writes: a
+// format text that holds one (a company's setting, say) is refused rather
+// than padded to gigabytes.
+constexpr int kMaxSpecNumber = 9999;
+
 // Reads "[index:][-][width][.prec]type" after the '%' at position i.
 int ReadSpec(const QString& f, int i, Spec& spec)
 {
+    const int percent = i - 1;
     auto number = [&](int& value) {
         if (i >= f.size() || !f[i].isDigit())
             return false;
         value = 0;
-        while (i < f.size() && f[i].isDigit())
+        while (i < f.size() && f[i].isDigit()) {
             value = value * 10 + f[i++].digitValue();
+            if (value > kMaxSpecNumber)
+                InvalidFormat(f.mid(percent, i - percent));
+        }
         return true;
     };
     const int start = i;

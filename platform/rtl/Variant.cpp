@@ -129,7 +129,8 @@ Variant Variant::Currency(long double value)
 {
     Variant v;
     v.m_type = VarType::Currency;
-    v.m_num.i = qint64(std::nearbyint(value * CurrencyScale));  // ties to even, as the processor stores it
+    // Ties to even, as the processor stores it; what no currency holds (1e20, NaN) is an overflow.
+    v.m_num.i = RoundToInt64(value * CurrencyScale, v);
     return v;
 }
 

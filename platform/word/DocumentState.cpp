@@ -313,11 +313,12 @@ pugi::xml_node DocumentState::SectionProps() const
 int DocumentState::TextWidthTwips() const
 {
     pugi::xml_node sect = SectionProps();
-    const int page = sect.child("w:pgSz").attribute("w:w").as_int();
-    const int left = sect.child("w:pgMar").attribute("w:left").as_int();
-    const int right = sect.child("w:pgMar").attribute("w:right").as_int();
-    const int width = page - left - right;
-    return page > 0 && width > 720 ? width : kDefaultTextWidth;
+    // In 64 bits: a template's extreme margins must not wrap the difference around.
+    const long long page = sect.child("w:pgSz").attribute("w:w").as_llong();
+    const long long left = sect.child("w:pgMar").attribute("w:left").as_llong();
+    const long long right = sect.child("w:pgMar").attribute("w:right").as_llong();
+    const long long width = page - left - right;
+    return page > 0 && width > 720 && width <= page ? int(std::min(width, 31680ll)) : kDefaultTextWidth;
 }
 
 void DocumentState::ReplaceWholeStory()

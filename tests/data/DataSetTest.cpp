@@ -168,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"NOM_EMPL = 'LUIS'", {"LUIS"}},
                     FilterCase{"NOM_EMPL > 'M'", {"luisa"}},   // the Null row compares false
                     FilterCase{"COD_EMPL = 12.0", {"Andrés"}},
+                    // an integer too long for 64 bits is read as the number it is, not 0
+                    FilterCase{"COD_EMPL < 99999999999999999999", {"ANA", "Andrés", "LUIS", "", "luisa"}},
+                    FilterCase{"COD_EMPL > -99999999999999999999 AND COD_EMPL <> 0", {"ANA", "Andrés", "LUIS", "", "luisa"}},
                     FilterCase{"  ", {"ANA", "Andrés", "LUIS", "", "luisa"}}));
 
 TEST(DataSet, FilterHidesRecordsFromLocate)
@@ -187,6 +190,28 @@ TEST(DataSet, MalformedFilterRaises)
         load(ds, employees());
         ds.SetFilter(QString::fromUtf8(filter));
         EXPECT_THROW(ds.SetFiltered(true), EDatabaseError) << filter;
+    }
+}
+
+TEST(DataSet, FiltersNestedBeyondAnyRealOneAreRefused)
+{
+    const QString term = QStringLiteral("COD_PAIS = 170");
+    const struct { QString filter; bool accepted; } cases[] = {
+        {QString(400, QLatin1Char('(')) + term + QString(400, QLatin1Char(')')), true},
+        {QString(100000, QLatin1Char('(')) + term + QString(100000, QLatin1Char(')')), false},
+        {QStringLiteral("NOT ").repeated(100000) + term, false},
+        {QStringList(QVector<QString>(20000, term).toList()).join(QStringLiteral(" AND ")), false},
+    };
+    for (const auto& c : cases) {
+        SClientDataSet ds;
+        load(ds, employees());
+        ds.SetFilter(c.filter);
+        if (c.accepted) {
+            ds.SetFiltered(true);
+            EXPECT_EQ(ds.RecordCount(), 3);
+        } else {
+            EXPECT_THROW(ds.SetFiltered(true), EDatabaseError) << c.filter.left(40).toStdString();
+        }
     }
 }
 

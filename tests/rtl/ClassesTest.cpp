@@ -50,6 +50,20 @@ TEST(StringList, CommaTextInputSplitsOnBlanksAndCommas)
         EXPECT_EQ(Parse(QString::fromUtf8(c.text)), c.items) << c.text;
 }
 
+TEST(StringList, CommaTextInputMovesOnAtANulCharacter)
+{
+    const QChar nul(u'\0');
+    const struct { QString text; QStringList items; } cases[] = {
+        {QString(nul), {}},
+        {QStringLiteral("a") + nul + QStringLiteral("b"), {"a", "b"}},
+        {QStringLiteral("a,") + nul + QStringLiteral(",b"), {"a", "", "b"}},
+        {QStringLiteral("\"a") + nul + QStringLiteral("b\""), {QStringLiteral("a") + nul + QStringLiteral("b")}},
+        {QString(nul) + nul + QStringLiteral("x"), {"x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.text), c.items) << c.text.toStdString();
+}
+
 TEST(StringList, DelimitedTextWithOwnDelimiterAndStrictMode)
 {
     TStringList l;

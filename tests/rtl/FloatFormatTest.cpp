@@ -1,4 +1,5 @@
 #include "SysUtils.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +100,20 @@ TEST(FloatFormat, SeparatorsComeFromTheSettings)
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.891L, fs), QStringLiteral("1,234,567.89"));
     EXPECT_EQ(FloatToStrF(1234.5L, ffNumber, 11, 2, fs), QStringLiteral("1,234.50"));
     EXPECT_EQ(FloatToStr(0.5L, fs), QStringLiteral("0.5"));
+}
+
+TEST(FloatFormat, ADoubleOutOfRangeIsNoNumber)
+{
+    const struct { const char* text; bool ok; } cases[] = {
+        {"1e400", false}, {"-1e400", false}, {"1e308", true}, {"1e-400", true}, {"1e99999", false},
+    };
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v), c.ok) << c.text;
+        EXPECT_FALSE(std::isinf(v)) << c.text;
+    }
+    long double extended = 0;
+    EXPECT_TRUE(TryStrToFloat(QStringLiteral("1e400"), extended)) << "within extended range";
 }
 
 TEST(FloatFormat, StrToFloatUsesTheDecimalSeparator)

@@ -45,6 +45,22 @@ TEST(Format, MismatchedArgumentsRaiseConvertError)
     }
 }
 
+TEST(Format, WidthPrecisionAndIndexAreBounded)
+{
+    EXPECT_EQ(Format(QStringLiteral("%9999s"), {"U"}).size(), 9999);
+    EXPECT_EQ(Format(QStringLiteral("%.9999s"), {"U"}), QStringLiteral("U"));
+    const char* const refused[] = {"%10000s", "%2147483647sU", "%99999999999999999999d", "%.10000f", "%10000:s",
+                                   "%-4294967297s"};
+    for (const char* format : refused) {
+        try {
+            Format(QString::fromLatin1(format), {"U"});
+            ADD_FAILURE() << format << " was formatted";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Format '%"))) << format;
+        }
+    }
+}
+
 TEST(Format, IntegerText)
 {
     const struct { const char* text; bool ok; qint64 value; } cases[] = {

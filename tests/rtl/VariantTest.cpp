@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -180,3 +181,18 @@ TEST(Variant, Kinds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VariantCurrency, ValuesNoCurrencyHoldsRaiseTheOverflowError)
+{
+    const long double refused[] = {1e20L, -1e20L, 922337203685477.5808L, std::numeric_limits<long double>::quiet_NaN(),
+                                   std::numeric_limits<long double>::infinity(),
+                                   -std::numeric_limits<long double>::infinity()};
+    for (long double value : refused)
+        EXPECT_THROW(Variant::Currency(value), EVariantOverflowError) << double(value);
+    EXPECT_EQ(VarToStr(Variant::Currency(922337203685477.0L)), QStringLiteral("922337203685477"));
+    EXPECT_EQ(VarToStr(Variant::Currency(-922337203685477.5L)), QStringLiteral("-922337203685477,5"));
+}
+
+} // namespace

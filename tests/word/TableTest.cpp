@@ -3,6 +3,7 @@
 #include "DocxFixture.h"
 
 #include "WordError.h"
+#include "DocumentState.h"
 
 namespace {
 
@@ -215,3 +216,33 @@ TEST_F(TableTest, CellRangesOutlivingTheirCells)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWidth, ExtremeMarginsFallBackOnTheDefaultWidth)
+{
+    struct Case {
+        const char *page, *left, *right;
+        int width;
+    };
+    const Case cases[] = {
+        {"12240", "1701", "1701", 8838},
+        {"12240", "-2147483648", "2147483647", 8838},     // the difference would wrap around in 32 bits
+        {"2147483647", "-2147483648", "-2147483648", 8838},
+        {"12240", "-5000", "0", 8838},                    // wider than the page
+        {"4294967296", "0", "0", 31680},                  // no page is wider than Word's largest
+        {"12240", "6000", "6000", 8838},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<DocumentState> doc = DocumentState::Blank();
+        pugi::xml_node sect = doc->body.child("w:sectPr") ? doc->body.child("w:sectPr") : doc->body.append_child("w:sectPr");
+        sect.remove_children();
+        sect.append_child("w:pgSz").append_attribute("w:w") = c.page;
+        pugi::xml_node mar = sect.append_child("w:pgMar");
+        mar.append_attribute("w:left") = c.left;
+        mar.append_attribute("w:right") = c.right;
+        EXPECT_EQ(doc->TextWidthTwips(), c.width) << c.page << " " << c.left << " " << c.right;
+    }
+}
+
+} // namespace
