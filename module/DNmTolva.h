@@ -4,7 +4,9 @@
 #include "Variant.h"
 #include "Word.h"
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
 #include <optional>
 
 class QLabel;
@@ -15,6 +17,7 @@ class SDCOMConnection;
 class TDataSet;
 class TDataSource;
 class TField;
+struct TDatosRetro;
 
 // The resolution type: the item index of the main form's type combo at its
 // last change (0 to 8; 9 for the empty item, -1 for typed text). The
@@ -46,6 +49,8 @@ QString FormatoCoeficiente(double pDbValor);  // 5 decimals
 QString FechaLarga(TDateTime pDtFecha);       // 05 de marzo de 2013
 QString FechaLargaCampo(const TField* pCampo);
 QString TextoNumero(double pDbValor);         // 15
+// The resolution date of the closing line: "dd  dias de mmmm de yyyy", or one blank.
+QString FechaDada();
 
 // A memo's text as the suite's memos give it: lines joined by CR LF.
 QString TextoMemo(const QPlainTextEdit* pMemo);
@@ -151,6 +156,32 @@ public:
     void QryNmRCertNewRecord(TDataSet* DataSet);
     void QryNmRCertAfterEdit(TDataSet* DataSet);
     void QryNmRCertAfterPost(TDataSet* DataSet);
+
+    // Retroactive resolutions (types 5 and 6): one generator, its gathering
+    // and closing stages, and the body of each type.
+    void ExportaWordRetro();
+    QString NumeroAletras(int Pnumero);
+    int MAximoContrato(double pExCodEmpl, const QString& pnrocont);
+    QString VerificaDoceaba();
+
+private:
+    void ReunirRetro(TDatosRetro& r);
+    void AnteriorRetro(TDatosRetro& r, double& pDbDiasAnteriores);
+    void VariablesRetro(const TDatosRetro& r);
+    void TablaTiempoRetro(const TDatosRetro& r, const QStringList& pTitulos, const QList<int>& pAnchos, bool pBoSinBordes);
+    double LiquidacionRetro(SClientDataSet* pQry, bool pBoTruncar);
+    void CuerpoRetroDef(const TDatosRetro& r);
+    void DeduccionesRetroDef(int pInTabla, double pDbActual, double pDbAnterior, double pDbSaldo, double& pDbEmbargo);
+    void ArticulosRetroDef(const TDatosRetro& r, double pDbActual, double pDbAnterior, double pDbSaldo, double pDbEmbargo);
+    void CuerpoRetroPar(const TDatosRetro& r);
+    void DocumentosRetroPar(const TDatosRetro& r);
+    void DeduccionesRetroPar(const TDatosRetro& r, double pDbActual, double pDbSaldo);
+    void ArticulosRetroPar(const TDatosRetro& r, double pDbActual, double pDbAnterior, double pDbSubtotal,
+                           double pDbSaldoNuevo, double pDbEmbargo);
+    void ArticuloBeneficiario(int pInArticulo, const QString& pStCabeza, double pDbEmbargo);
+    QString EnLetras(double pDbValor);
+    QString SumaEnLetras(double pDbValor);
+    void CierreRetro();
 
 private:
     void CrearSelecciones();

@@ -24,6 +24,8 @@ QString SinSaltos(const QString& pStTexto)
     return lStTexto;
 }
 
+} // namespace
+
 QString FechaDada()
 {
     if (gStFecReso.isEmpty())
@@ -33,8 +35,6 @@ QString FechaDada()
         + FormatDateTime(QStringLiteral("mmmm"), lDtFecha) + QStringLiteral(" de ")
         + FormatDateTime(QStringLiteral("yyyy"), lDtFecha);
 }
-
-} // namespace
 
 void TDtmNmTolva::CuerpoResolucion(QChar TipResu)
 {

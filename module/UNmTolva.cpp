@@ -1147,10 +1147,17 @@ void TFrmNmTolva::Despachar()
         }
         break;
     }
+    case rsRetroDefinitivo:
+    case rsRetroParcial: {
+        SClientDataSet* q = DtmNmTolva->QryNmTolva;
+        AbrirPlantilla(gInTipReso == rsRetroDefinitivo ? QStringLiteral("VRetroDef.doc") : QStringLiteral("VRetroPar.doc"),
+                       q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() + QLatin1Char(' ') +
+                           q->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString());
+        DtmNmTolva->ExportaWordRetro();
+        break;
+    }
     case rsCesaParPublicos:
     case rsCesaParPrivados:
-    case rsRetroDefinitivo:
-    case rsRetroParcial:
         NoDisponible();
         break;
     default:

@@ -45,6 +45,7 @@ struct TBloque {
     QVector<QVector<QString>> celdas;
     QVector<QVector<bool>> negrilla;
     bool sinBordes = false;
+    QVector<int> anchos;   // column widths of the table grid, in points
 };
 
 struct TDocumento {
@@ -130,6 +131,8 @@ inline TBloque LeerTabla(QXmlStreamReader& x)
             QString& celda = t.celdas.last().last();
             celda += (celda.isEmpty() ? QString() : QStringLiteral("\r")) + texto;
             t.negrilla.last().last() = t.negrilla.last().last() || negrilla;
+        } else if (n == u"w:gridCol") {
+            t.anchos.append(x.attributes().value(QStringLiteral("w:w")).toInt() / 20);
         } else if (n == u"w:tblBorders") {
             t.sinBordes = true;
         } else if (t.sinBordes && x.attributes().value(QStringLiteral("w:val")) == u"single") {

@@ -135,7 +135,7 @@ TEST_F(Ejecucion, APrototypeNarrowsTheBasesStatements)
 
 TEST_F(Ejecucion, TypesWithoutTheirWriterSayWhyAndFetchNothing)
 {
-    for (int lInTipo : {2, 5}) {
+    for (int lInTipo : {2}) {
         Completar(lInTipo);
         m_cajas.clear();
         QFile::remove(m_logErrores);

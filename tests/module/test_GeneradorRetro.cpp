@@ -1,0 +1,281 @@
+// The retroactive resolutions of types 5 and 6: the service-time arithmetic
+// as tables of cases, then whole documents generated for demo employees and
+// read back from the saved files.
+#include "test_Generador.h"
+
+#include "DNmTolvaRetro.h"
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "MontoEscrito.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+struct TCasoTotal {
+    double anterior, periodo, noTrabajado;
+    const char* anios;
+    const char* meses;
+    const char* dias;
+};
+
+QString Texto(const TTiempo& t) { return t.anios + QLatin1Char('/') + t.meses + QLatin1Char('/') + t.dias; }
+
+} // namespace
+
+TEST(TiempoRetro, ADayCountSplitsIntoYearsMonthsAndDays)
+{
+    const std::pair<double, const char*> casos[] = {
+        {375, "1/0/15"}, {0, "0/0/0"}, {359, "0/11/29"}, {360, "1/0/0"}, {10950, "30/5/0"},
+        {-15, "0/0/-15"}, {-400, "-1/-1/-10"},
+    };
+    for (const auto& [dias, esperado] : casos)
+        EXPECT_EQ(Texto(DividirDias(dias)), esperado) << dias;
+}
+
+TEST(TiempoRetro, AFractionalDayCountStopsWithTheConversionError)
+{
+    try {
+        DividirDias(360.5);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'360,5' is not a valid integer value");
+    }
+}
+
+TEST(TiempoRetro, TheTotalCarriesOnceNeverBorrowsAndWritesTwelveMonthsAsDoubleZero)
+{
+    const TCasoTotal casos[] = {
+        {375, 375, 0, "2", "1", "0"},
+        {330, 30, 0, "1", "00", "0"},
+        {400, 60, 20, "1", "3", "-10"},        // days stay negative
+        {350, 75, 0, "1", "2", "5"},           // 20 + 15 days carry a month, 14 months a year
+        {10950, 540, 20, "31", "11", "-20"},
+        {720, 0, 360, "1", "0", "0"},
+        {0, 10, 40, "0", "-1", "0"},           // months stay negative too
+    };
+    for (const TCasoTotal& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.anterior << " + " << c.periodo << " - " << c.noTrabajado);
+        const TTiempo t = TotalTiempo(DividirDias(c.anterior), DividirDias(c.periodo), DividirDias(c.noTrabajado));
+        EXPECT_EQ(t.anios, c.anios);
+        EXPECT_EQ(t.meses, c.meses);
+        EXPECT_EQ(t.dias, c.dias);
+        // Whatever the signs, the parts add up to the days worked.
+        EXPECT_EQ(360 * t.anios.toInt() + 30 * t.meses.toInt() + t.dias.toInt(),
+                  c.anterior + c.periodo - c.noTrabajado);
+    }
+}
+
+TEST(TiempoRetro, ThePeriodStartsOnTheNextDayOfTheThirtyDayMonth)
+{
+    struct TCaso {
+        int anio, mes, dia;
+        int desfase;
+        const char* inicio;
+    };
+    const TCaso casos[] = {
+        {2024, 6, 30, 1, "01/07/2024"}, {2024, 7, 30, 2, "01/08/2024"}, {2024, 7, 31, 1, "01/08/2024"},
+        {2025, 2, 28, 1, "01/03/2025"}, {2024, 2, 29, 1, "01/03/2024"}, {2025, 12, 30, 2, "01/01/2026"},
+        {2025, 1, 15, 1, "16/01/2025"},
+    };
+    for (const TCaso& c : casos) {
+        const TDateTime fin = EncodeDate(c.anio, c.mes, c.dia);
+        EXPECT_EQ(DesfaseInicio(fin), c.desfase) << DateToStr(fin).toStdString();
+        EXPECT_EQ(DateToStr(fin + DesfaseInicio(fin)), c.inicio);
+    }
+}
+
+TEST(TiempoRetro, ArticleOrdinalsFromOneToTen)
+{
+    TDtmNmTolva dtm;
+    const char* const palabras[] = {"", "PRIMERO", "SEGUNDO", "TERCERO", "CUARTO", "QUINTO", "SEXTO",
+                                    "SEPTIMO", "OCTAVO", "NOVENO", "DECIMO", ""};
+    for (int n = 0; n <= 11; ++n)
+        EXPECT_EQ(dtm.NumeroAletras(n), palabras[n]) << n;
+    EXPECT_EQ(dtm.NumeroAletras(-1), "");
+}
+
+namespace {
+
+QString Palabras(double valor)
+{
+    QString texto;
+    MontoEnLetras(1, FrmNmTolva->CdsTemporal, texto, valor);
+    return texto;
+}
+
+QString Vigencia() { return FormatDateTime(QStringLiteral("yyyy"), Date()); }
+
+using TCeldas = QVector<QVector<QString>>;
+
+} // namespace
+
+class GeneradorRetro : public Generador {
+protected:
+    void SetUp() override
+    {
+        Generador::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
+        forma->Edtnumreso->setText(QString());
+        forma->EdtFecreso->setText(QString());
+        forma->EdtRealizo->setText(QStringLiteral("JPR"));
+        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
+        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
+        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
+        forma->EdtCargoR->setText(QStringLiteral("Director Seccional"));
+        forma->EdtResol->setText(QStringLiteral("CDP 118 "));
+        forma->MemConEmbar->setPlainText(QString());
+        forma->ChkPago->setChecked(false);
+        forma->EdtIdTerce->setText(QStringLiteral("79123456"));
+        forma->EdtNomTerce->setText(QStringLiteral("BANCO AGRARIO"));
+        forma->EdtApeTerce->setText(QStringLiteral("DE COLOMBIA"));
+        forma->MemConcepto->setPlainText(QStringLiteral("por concepto de crédito hipotecario."));
+        forma->MemDiv->setPlainText(QStringLiteral("la División de Tesorería"));
+        gBoVistaPrev = true;
+    }
+
+    TDocumento Generar(int tipo, double cedula)
+    {
+        Seleccionar(tipo, cedula);
+        const QString plantilla = tipo == 5 ? QStringLiteral("VRetroDef.doc") : QStringLiteral("VRetroPar.doc");
+        gStInfoSecc = dtm->BuscaInfosecc();
+        gStRutaPlan = forma->RecibeArchivo(plantilla);
+        dtm->ConexionWord(plantilla, QStringLiteral("retroactivo %1").arg(cedula, 0, 'f', 0));
+        dtm->ExportaWordRetro();
+        const QString ruta = gVaWordDoc.FullName();
+        QCoreApplication::processEvents();   // a preview writes what it shows from the event loop
+        return generador::LeerDocx(ruta);
+    }
+
+    double Cuota(int rmt)
+    {
+        return Base()->Query(QStringLiteral("SELECT VAL_CUOT FROM NM_CESAN WHERE COD_EMPR = 1 AND RMT_CESA = :R"),
+                             {Variant(rmt)}).rows[0][0].toDouble();
+    }
+
+    // From the closing formula to the end of the notification block.
+    static QStringList Cierre(const QString& nombre, const QString& cedula)
+    {
+        const QString raya(52, QLatin1Char('_'));
+        return {"", "", "", "NOTIFÍQUESE Y CUMPLASE", "", "Dada en Bogotá D.C., a los   ", "", "",
+                "MARTA LUCIA ROJAS DIAZ", "RH/N JPR", "", "", "NOTIFICACIÓN", "",
+                "EN LA FECHA______________DE ___________DEL AÑO__________________",
+                "NOTIFIQUÉ PERSONALMENTE DEL CONTENIDO DE LA PRESENTE RESOLUCIÓN A " + nombre
+                    + ", QUIEN SE IDENTIFICA CON CÉDULA DE CIUDADANÍA No. " + cedula + ".",
+                "",
+                "SE DEJA CONSTANCIA QUE EL INTERESADO HA RECIBIDO UNA COPIA INTEGRA, AUTENTICA Y GRATUITA DEL PRESENTE "
+                "ACTO ADMINISTRATIVO.",
+                "", "", "RENUNCIA A TERMINOS SI _____  NO _____ ", "", "EL NOTIFICADO" + raya, "", "", "",
+                "EL NOTIFICADOR" + raya, ""};
+    }
+
+    static int Tamano(const QVector<TBloque>& b, const QString& inicio)
+    {
+        for (const TBloque& x : b)
+            if (!x.tabla && x.texto.startsWith(inicio))
+                return x.medios;
+        return -1;
+    }
+};
+
+// E06: the partial liquidation of 2024 on the same contract, a garnishment of
+// 30 % with its beneficiary, twenty non-worked days.
+TEST_P(GeneradorRetro, DefinitiveResolutionSettlesThePreviousLiquidationOfTheContract)
+{
+    forma->MemConEmbar->setPlainText(QStringLiteral("EMBARGO JUZGADO 5\nDE FAMILIA"));
+    const TDocumento d = Generar(5, 17123456);
+    const QString nombre = QStringLiteral("LUIS FERNANDO OSORIO BETANCUR");
+
+    EXPECT_EQ(d.variables.at("Seccional"), "RAMA JUDICIAL\r\nSECCIONAL BOGOTA");
+    EXPECT_EQ(d.variables.at("CargoR"), "DIRECTOR SECCIONAL");
+    EXPECT_EQ(d.variables.at("NomEmplec"), nombre);
+    EXPECT_EQ(d.variables.at("NomEmpleCa"), nombre);
+    EXPECT_EQ(d.variables.at("Identi"), "quien se identifica ");
+    EXPECT_EQ(d.variables.at("CodEmple"), "17.123.456");
+    EXPECT_EQ(d.variables.at("NomCargN"), "MAGISTRADO AUXILIAR del (la) JUZGADO 40 LABORAL DEL CIRCUITO DE BOGOTA");
+    EXPECT_EQ(d.variables.at("Fecdej"), "31 de diciembre de 2025");
+    EXPECT_EQ(d.variables.at("FecPeriodo"), "01 de febrero de 1994 y el 31 de diciembre de 2025");
+    EXPECT_EQ(d.variables.at("FecSoli"), "15/05/2024");
+    EXPECT_EQ(d.variables.at("numreso"), " ");
+
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    const double garnish = 108663465.15033333;
+    const QString neto = "266.048.085,35";
+    QStringList esperado = {
+        "", "[tabla]", "", "", "FACTORES DE SALARIO", "[tabla]", "", "[tabla]", "", "COEFICIENTE    31,86111", "",
+        "[tabla]", "", "DEDUCCIONES   ", "[tabla]", "", "", "RESUELVE:", "", "",
+        "ARTICULO PRIMERO: Reconocer a favor de " + nombre + ", la suma de " + Palabras(419711550.5011111)
+            + "($419.711.550,50), por concepto de cesantía definitiva retroactiva, de conformidad con lo expuesto en "
+              "la parte motiva del presente acto administrativo.",
+        "",
+        "ARTICULO SEGUNDO: Descontar del valor reconocido en el articulo primero, la suma de " + Palabras(45000000)
+            + "($45.000.000,00).por concepto de pagos de cesantías parciales retroactivas, mediante Resolución número "
+              "3187.",
+        "",
+        "ARTICULO TERCERO: Descontar el Valor reconocido en el artículo primero, la suma de " + Palabras(garnish)
+            + " ($108.663.465), por concepto de EMBARGO JUZGADO 5 DE FAMILIA",
+        "",
+        "ARTICULO CUARTO: Efectuada la deducción señalada en el artículo segundo de la presente resolución, pagar la "
+        "suma de " + Palabras(266048085.35077775) + " ($" + neto + ") a favor de " + nombre
+            + " quien se identifica  con la cédula de ciudadanía número 17.123.456, por concepto de pago de cesantía "
+              "definitiva retroactiva.",
+        "",
+        "ARTICULO QUINTO: La suma de " + Palabras(266048085.35077775) + " ($" + neto
+            + "), se pagará por intermedio de la división de Tesorería de la Dirección Ejecutiva de Ostreval, con cargo a "
+              "la Unidad 07 rubro 4715, recurso 12 certificado de disponibilidad número CDP 118 del presupuesto  de la "
+              "Ostreval, para la vigencia fiscal de " + Vigencia() + ".",
+        "",
+        "ARTICULO SEXTO: NOTIFIQUESE a " + nombre + ", haciéndole saber que contra la presente Resolución procede el "
+        "Recurso de Reposición, el cual deberá interponerse dentro de los (5) cinco días siguientes a la notificación "
+        "con el lleno de los requisitos establecidos en el articulo 52 del Decreto 01 de 1984.",
+        "",
+        "ARTICULO SEPTIMO: Se pagara la suma de " + Palabras(108663465)
+            + "($108.663.465,00), a favor de LUZ MARINA OSPINA DE RESTREPO, identificado(a) con cédula de ciudadanía "
+              "número 52.876.543, por concepto de Embargo. "};
+    esperado << Cierre(nombre, "17.123.456");
+    EXPECT_EQ(d.Lineas(b), esperado);
+    ASSERT_EQ(b.size(), esperado.size());
+
+    EXPECT_TRUE(b[1].sinBordes);
+    EXPECT_EQ(b[1].anchos, (QVector<int>{240, 70, 70, 70}));
+    EXPECT_EQ(b[1].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO", " AÑOS  ", " MESES ", " DIAS  "},
+                                    {"Resol 3187", "", "", ""},
+                                    {"01/02/1994 al  30/06/2024", "30", "5", "0"},
+                                    {"01/07/2024 al  31/12/2025", "1", "6", "0"},
+                                    {"Días No Trabajados ", "0", "0", "20"},
+                                    {"TOTAL TIEMPO ", "31", "11", "-20"}}));
+    // One table grown row by row; the twelfths of prototype 3 carry the prefix.
+    EXPECT_TRUE(b[5].sinBordes);
+    ASSERT_EQ(b[5].celdas.size(), 6);
+    for (const QVector<QString>& fila : TCeldas{{"Asignacion Basica", "$ 9.800.000,00"},
+                                                {"Prima de Antiguedad", "$ 980.000,00"},
+                                                {"1/12 Bonificacion por Servicios Prestados", "$ 285.833,33"},
+                                                {"1/12 Prima de Servicios", "$ 408.333,33"},
+                                                {"1/12 Prima de Vacaciones", "$ 408.333,33"},
+                                                {"1/12 Prima de Navidad", "$ 898.333,33"}})
+        EXPECT_TRUE(b[5].celdas.contains(fila)) << fila[0].toStdString();
+    EXPECT_EQ(b[7].celdas, (TCeldas{{"TOTAL SALARIO BASE ", "12.780.833,32"}}));
+    EXPECT_EQ(b[11].celdas, (TCeldas{{"Total a Reconocer ", "$ 407.211.550,50"},
+                                     {"Saldo Anterior Acumulado Res. 3187", "$ 12.500.000,00"}}));
+    EXPECT_EQ(b[14].celdas, (TCeldas{{"Cesantias Parciales Res. 3187", "$ 45.000.000,00"},
+                                     {"TOTAL DEDUCIBLE ", "$ 45.000.000,00"},
+                                     {"SUB-TOTAL ", "$ 374.711.550,50"},
+                                     {"MENOS EMBARGO ", "$ 108.663.465,15"},
+                                     {"MENOS PRESTAMO ", "$ 0.00"},
+                                     {"SUMA A PAGAR ", "$ " + neto},
+                                     {"NUEVO SALDO ACUMULABLE ", "$ 0,00"}}));
+    EXPECT_EQ(Tamano(b, "FACTORES"), 22);
+    EXPECT_EQ(Tamano(b, "COEFICIENTE"), 20);
+    EXPECT_EQ(Tamano(b, "RESUELVE"), 22);
+    EXPECT_EQ(Tamano(b, "RH/N"), 16);
+    EXPECT_EQ(Tamano(b, "NOTIFICACIÓN"), 18);
+    // The garnishment is on record for the severance row documented.
+    EXPECT_NEAR(Cuota(18), 108663465.15, 0.005);   // the column keeps cents
+    EXPECT_EQ(gDbNitBene, 52876543.0);
+}
+
+VNM_GENERADOR_MOTORES(GeneradorRetro);
