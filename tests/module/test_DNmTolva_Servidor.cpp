@@ -158,9 +158,9 @@ TEST_P(ModuloServidor, EveryDatasetOpensOnTheDemoDataWithItsFields)
 {
     const Variant dic31 = Fecha(2025, 12, 31);
     const std::vector<TApertura> casos = {
-        {"QryNmTolva", {}, 33},
+        {"QryNmTolva", {}, 35},
         {"QryNmCespa", {}, 5},
-        {"QryNmcontr", {}, 30},
+        {"QryNmcontr", {}, 32},
         {"QryGnEmpre", {Sm(1)}, 1},
         {"Qryseccional", {Sm(1)}, 4},
         {"QryGnInfsc", {Sm(1), "MGOMEZ"}, 1},
@@ -219,21 +219,21 @@ void PrintTo(const TLineasTipo& c, std::ostream* os) { *os << "type " << c.tipo 
 TEST_P(ModuloServidor, TheSelectionAddsTheTypeLinesAndTheCutOffDateLine)
 {
     const std::vector<TLineasTipo> casos = {
-        {0, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 7},
-        {1, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 7},
-        {5, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 7},
+        {0, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
+        {1, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
+        {5, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
         {2, "31/12/2025", {kFinAno, " AND B.TIP_REGI = 'O'", kFecha}, 7},
         {3, "31/12/2025", {kFinAno, " AND B.TIP_REGI = 'C'", kFecha}, 7},
         // every contract state and both severance kinds of the date
-        {6, "31/12/2025", {kFecha}, 22},
-        {4, "31/12/2025", {kFecha}, 22},
-        {7, "31/12/2025", {kFecha}, 22},
-        {8, "31/12/2025", {kFecha}, 22},
-        {9, "31/12/2025", {kFecha}, 22},
-        {-1, "31/12/2025", {kFecha}, 22},
+        {6, "31/12/2025", {kFecha}, 24},
+        {4, "31/12/2025", {kFecha}, 24},
+        {7, "31/12/2025", {kFecha}, 24},
+        {8, "31/12/2025", {kFecha}, 24},
+        {9, "31/12/2025", {kFecha}, 24},
+        {-1, "31/12/2025", {kFecha}, 24},
         // an empty date reads every period
-        {0, "", {kActivos, kDefinitiva}, 11},
-        {6, "", {}, 33},
+        {0, "", {kActivos, kDefinitiva}, 12},
+        {6, "", {}, 35},
         {0, "01/01/2000", {kActivos, kDefinitiva, kFecha}, 0},
     };
     for (const TLineasTipo& c : casos) {
@@ -294,7 +294,7 @@ TEST_P(ModuloServidor, TheRecordCountLabelFollowsTheSelectionOpenedOrClosedLast)
 {
     edtFecpago.setText(QStringLiteral("31/12/2025"));
     dtm->QryNmTolva->Open();
-    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (7 Reg.)"));
+    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (8 Reg.)"));
     dtm->QryNmCespa->Open();
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (3 Reg.)"));
     dtm->QryNmTolva->Close();
@@ -400,7 +400,7 @@ TEST_P(ModuloServidor, IdsBeyondThe32BitRangeFindTheirNameAndUnknownEmployeesSho
     }
     edtFecpago.setText(QStringLiteral("31/12/2025"));
     dtm->QryNmTolva->Open();
-    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 10);
+    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 11);
     ASSERT_TRUE(dtm->QryNmTolva->Locate(QStringLiteral("Cod_empl"), 3000000001.0));
     EXPECT_EQ(dtm->QryNmTolva->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString(), QStringLiteral("ANA MARIA"));
     EXPECT_EQ(dtm->QryNmTolva->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString(), QStringLiteral("GRANDE LOPEZ"));
@@ -430,8 +430,8 @@ TEST_P(ModuloServidor, TheSelectionButtonKeepsTheRowsToTheCompanyAndTheLinesToOn
 
     boton.Vquery(QString());
     EXPECT_EQ(enviado, Texto(kNmTolva + QStringList{empresa, kActivos, kDefinitiva, kFecha}));
-    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 6);
-    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (6 Reg.)"));
+    EXPECT_EQ(dtm->QryNmTolva->RecordCount(), 7);
+    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (7 Reg.)"));
 
     boton.Vquery(QStringLiteral(" AND 1=0 "));
     EXPECT_EQ(enviado,

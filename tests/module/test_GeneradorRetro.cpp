@@ -278,4 +278,113 @@ TEST_P(GeneradorRetro, DefinitiveResolutionSettlesThePreviousLiquidationOfTheCon
     EXPECT_EQ(gDbNitBene, 52876543.0);
 }
 
+// E18: the partial liquidation that ended on 30 July 2024, the current one
+// from its gross amount with cents, a fixed garnishment, a named payee.
+TEST_P(GeneradorRetro, PartialResolutionPaysTheSubtotalInWholePesos)
+{
+    forma->ChkPago->setChecked(true);
+    forma->MemDiv->setPlainText(QStringLiteral("la División de Tesorería\nde la Seccional "));
+    const TDocumento d = Generar(6, 19876123);
+    const QString nombre = QStringLiteral("ALVARO SANDOVAL MENDOZA");
+    EXPECT_EQ(d.variables.at("NomCargN"), "JUEZ DEL CIRCUITO del (la) JUZGADO 40 LABORAL DEL CIRCUITO DE BOGOTA");
+    EXPECT_EQ(d.variables.at("FecSoli"), "14/10/2025");
+    EXPECT_EQ(d.variables.at("CodEmple"), "19.876.123");
+
+    const QVector<TBloque> b = d.Despues(QStringLiteral("documentos:"));
+    QStringList esperado = {
+        "", "Solicitud escrita de retiro parcial de cesantías retroactivas",
+        "Presupuesto de obra firmado por ingeniero civil con matrícula profesional",
+        "Licencia de construcción expedida por la Curaduría Urbana No. 2 de Bogotá",
+        "Certificado de tradición y libertad del inmueble", "",
+        "Que una vez revisados los documentos soportes presentados  por " + nombre
+            + ", se constató que éstos cumplen con los requisitos señalados en el Decreto 1726 del 17 agosto de 1973 y "
+              "demás disposiciones vigentes, tal como lo certifica la jefe de Presentaciones Sociales de la Unidad de "
+              "Recursos Humanos de la Dirección Ejecutiva de Ostreval, mediante constancia del 14 de octubre de 2025.",
+        "", "Que para su liquidación se tuvo en cuenta el siguiente procedimiento: ", "", "", "[tabla]", "", "[tabla]",
+        "", "COEFICIENTE    32,83333", "", "[tabla]", "", "DEDUCCIONES   ", "[tabla]", "", "", "RESUELVE:", "", "",
+        "ARTICULO PRIMERO- Aceptar la solicitud de retiro de cesantías retroactiva parcial, presentada por " + nombre
+            + ", quien se identifica con la cédula de ciudadanía número 19.876.123, por cumplir con los requisitos "
+              "señalados en el decreto 1726 de 1973 y demás disposiciones legales.",
+        "",
+        "ARTICULO SEGUNDO- Reconocer a favor de " + nombre + " la suma de " + Palabras(479585556)
+            + "($479.585.556,00), por concepto de cesantía parcial retroactiva, de conformidad con lo expuesto en la "
+              "parte motiva del presente acto administrativo. ",
+        "",
+        "ARTICULO TERCERO- Descontar del valor total reconocido, la suma " + Palabras(426770283)
+            + "($426.770.283,00), por concepto de pagos parciales retroactivas, reconocidas en la resolución No 5291 "
+              "del 24 de marzo de 2008.",
+        "",
+        "ARTICULO CUARTO- Efectuada la deducción señalada en el articulo tercero de la presente resolución, pagar la "
+        "suma de " + Palabras(61215273) + "($61.215.273,00), a favor de BANCO AGRARIO DE COLOMBIA, identificado(a) con "
+        "cédula de ciudadanía número 79.123.456, por concepto de crédito hipotecario.",
+        "",
+        "ARTICULO QUINTO- La suma señalada en el artículo anterior, se pagará por intermedio de la División de Tesorería "
+        " de la Seccional con cargo a la unidad 06, rubro 47310, recurso 12, Certificado de Disponibilidad Presupuestal "
+        "número 06 - 342 del 9 de noviembre de 2010 del Presupuesto de la Ostreval, Para la Vigencia Fiscal de "
+            + Vigencia() + ".",
+        "",
+        "ARTICULO SEXTO- Acumulese a favor de " + nombre + ", la suma de " + Palabras(30015273)
+            + "($30.015.273,00),por concepto de cesantia parcial reconocida en la presente resolución",
+        "",
+        "ARTICULO SEPTIMO- NOTIFIQUESE  a " + nombre + ", haciéndole saber que contra la presente Resolución procede el "
+        "Recurso de Reposición, el cual deberá interponerse dentro de los cinco (5) dias siguientes a la notificación "
+        "con el lleno de los requisitos establecidos en el artículo 52 del decreto 01 de 1984.",
+        "",
+        "ARTICULO OCTAVO-  se pagara la suma de " + Palabras(1200000)
+            + "($1.200.000,00), a favor de SANDRA MILENA ARANGO ZAPATA, identificado(a) con cédula de ciudadanía número "
+              "43.512.987, por concepto de Embargo. "};
+    esperado << Cierre(nombre, "19.876.123");
+    EXPECT_EQ(d.Lineas(b), esperado);
+    ASSERT_EQ(b.size(), esperado.size());
+
+    EXPECT_FALSE(b[11].sinBordes);
+    EXPECT_EQ(b[11].anchos, (QVector<int>{312, 40, 50, 40}));
+    EXPECT_EQ(b[11].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO ", " AÑOS ", " MESES ", " DIAS "},
+                                     {"Resol 2976", "", "", ""},
+                                     {"01/03/1993 al  30/07/2024", "31", "5", "0"},
+                                     {"01/08/2024 al  31/12/2025", "1", "5", "0"},
+                                     {"Días No Trabajados ", "0", "0", "0"},
+                                     {"TOTAL TIEMPO ", "32", "10", "0"}}));
+    // Factors without prefix nor "$ ", then the rule and the total joined below them.
+    const TCeldas& factores = b[13].celdas;
+    ASSERT_EQ(factores.size(), 8);
+    for (const QVector<QString>& fila : TCeldas{{"Asignacion Basica", "11.200.000,00"},
+                                                {"Prima de Antiguedad", "1.120.000,00"},
+                                                {"Bonificacion por Servicios Prestados", "326.666,67"},
+                                                {"Prima de Servicios", "466.666,67"},
+                                                {"Prima de Vacaciones", "466.666,67"},
+                                                {"Prima de Navidad", "1.026.666,67"}})
+        EXPECT_TRUE(factores.mid(0, 6).contains(fila)) << fila[0].toStdString();
+    EXPECT_EQ(factores[6], (QVector<QString>{"", "_____________"}));
+    EXPECT_EQ(factores[7], (QVector<QString>{"TOTAL SALARIO BASE ", "14.606.666,68"}));
+    EXPECT_EQ(b[17].celdas, (TCeldas{{"TOTAL CESANTIAS A RECONOCER ", "479.585.556,00"},
+                                     {"Saldo Anterior Acumulado Resolución 2976", "8.400.000,00"},
+                                     {"TOTAL LIQUIDADO ", "487.985.556,00"}}));
+    EXPECT_EQ(b[20].celdas, (TCeldas{{"Cesantías Parciales Resolución 2976", "426.770.283,00"},
+                                     {"", "_____________"},
+                                     {"TOTAL DEDUCIBLE ", "426.770.283,00"},
+                                     {"SUBTOTAL ", "61.215.273,00"},
+                                     {"EMBARGO ", "1.200.000,00"},
+                                     {"SUMA A PAGAR ", "30.000.000,00"},
+                                     {"NUEVO SALDO ACUMULABLE ", "30.015.273,00"}}));
+    EXPECT_EQ(Tamano(b, "Solicitud escrita"), 22);
+    EXPECT_EQ(Tamano(b, "COEFICIENTE"), 20);
+    EXPECT_EQ(Tamano(b, "RESUELVE"), 22);
+    EXPECT_EQ(Cuota(23), 1200000.0);
+}
+
+// A percentage garnishment is taken from the subtotal of the deductions, and
+// printed with its cents; only the beneficiary's article cuts them.
+TEST_P(GeneradorRetro, PartialGarnishmentIsAShareOfTheSubtotal)
+{
+    Base()->Execute(QStringLiteral("UPDATE NM_CONEM SET POR_CONC = 10, VAL_CONC = 0 WHERE COD_EMPR = 1 AND RMT_EMBA = 3"));
+    const TDocumento d = Generar(6, 19876123);
+    const QVector<TBloque> b = d.Despues(QStringLiteral("DEDUCCIONES   "));
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_EQ(b[0].celdas.value(4), (QVector<QString>{"EMBARGO ", "6.121.527,30"}));
+    EXPECT_EQ(b[0].celdas.value(6), (QVector<QString>{"NUEVO SALDO ACUMULABLE ", "25.093.745,70"}));
+    EXPECT_EQ(d.Lineas(b).filter("ARTICULO SEPTIMO-  se pagara la suma de " + Palabras(6121527) + "($6.121.527,00)").size(), 1);
+    EXPECT_NEAR(Cuota(23), 6121527.30, 0.005);
+}
+
 VNM_GENERADOR_MOTORES(GeneradorRetro);

@@ -102,8 +102,8 @@ TEST_F(Ejecucion, TheThirdPartyIsOnlyAskedForWithThePayeeSwitchTicked)
     f->PgcLiqDef->setCurrentWidget(f->TabRetroAct);
     QTest::mouseClick(f->ChkPago, Qt::LeftButton);
     Preliminar();
-    ASSERT_EQ(MensajesMostrados().size(), 1);
-    EXPECT_NE(MensajesMostrados()[0], QStringLiteral("Debe Digitar la Identificación del Tercero "));
+    // Without the payee the run goes through to the resolution.
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
 }
 
 TEST_F(Ejecucion, TheEmptyTypeChecksStartsTheLogAndProducesNothing)
