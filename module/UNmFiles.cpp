@@ -46,10 +46,12 @@ TFrmNmFiles::TFrmNmFiles(QWidget* AOwner) : QDialog(AOwner)
     lArea->addWidget(Label1);
     DBGrid1 = new TVarnelDBgrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DtmNmTolva->DtsNmRCert);
-    DBGrid1->AgregarColumna(kColumnas[0]);
+    // The columns come first, so that they are the grid's only ones.
+    DBGrid1->AgregarColumna(kColumnas[0], 0, true);
     DBGrid1->AgregarColumna(kColumnas[1], 330);
-    DBGrid1->AgregarColumna(kColumnas[2]);
+    DBGrid1->AgregarColumna(kColumnas[2], 0, true);
+    DBGrid1->SetDataSource(DtmNmTolva->DtsNmRCert);
+    DBGrid1->OnEditButtonClick = [this] { DBGrid1EditButtonClick(DBGrid1); };
     QPalette lInfo = DBGrid1->palette();
     lInfo.setColor(QPalette::Base, lInfo.color(QPalette::ToolTipBase));
     DBGrid1->setPalette(lInfo);
@@ -63,7 +65,6 @@ TFrmNmFiles::TFrmNmFiles(QWidget* AOwner) : QDialog(AOwner)
     VPField1->Destino = TStringList({"COD_EMPR"});
     VPField1->Titulo = QStringLiteral(" Lista de Empresas");
     VPField1->Titulos = TStringList({QStringLiteral("Código"), "Nombre"});
-    VPField1->setVisible(false);
     VNavegador1 = new TVNavegador(this);
     VNavegador1->setObjectName(QStringLiteral("VNavegador1"));
     VNavegador1->SetDataSource(DtmNmTolva->DtsNmRCert);
@@ -71,6 +72,7 @@ TFrmNmFiles::TFrmNmFiles(QWidget* AOwner) : QDialog(AOwner)
     VNavegador1->VisibleButtons = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel};
     Button1 = new QPushButton(QStringLiteral("&Cerrar"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
+    lFila->addWidget(VPField1);
     lFila->addWidget(VNavegador1);
     lFila->addStretch(1);
     lFila->addWidget(Button1);
@@ -82,6 +84,7 @@ TFrmNmFiles::TFrmNmFiles(QWidget* AOwner) : QDialog(AOwner)
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(VPField1, &QPushButton::clicked, this, [this] { EjecutarManejador([this] { VPField1Click(VPField1); }); });
     // A double click on a cell stands for the cell's ellipsis button.
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { EjecutarManejador([this] { DBGrid1EditButtonClick(DBGrid1); }); });

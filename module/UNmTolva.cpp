@@ -260,6 +260,7 @@ void TFrmNmTolva::ConstruirSuperior()
     CmbTipRepor = Poner(new QComboBox(lFila), "CmbTipRepor", 320, 18, 330, 22);
     CmbTipRepor->setEditable(true);
     CmbTipRepor->setInsertPolicy(QComboBox::NoInsert);
+    CmbTipRepor->setCompleter(nullptr);
     CmbTipRepor->addItems(kTipos);
     lArea->insertWidget(0, lFila);
     PgcLiqDef = new QTabWidget(ScBFrm->widget());
@@ -426,6 +427,7 @@ void TFrmNmTolva::ConstruirInferior()
         lDbg->ColorFilaA = Qt::white;
         lDbg->ColorFilaB = Qt::white;
         lDbg->ColorFoco = Qt::blue;
+        lDbg->SetEdicion(true);
         QFont lFuente = lDbg->horizontalHeader()->font();
         lFuente.setFamily(QStringLiteral("Arial"));
         lDbg->horizontalHeader()->setFont(lFuente);
@@ -504,8 +506,14 @@ void TFrmNmTolva::ConectarManejadores()
     };
     connect(CmbTipRepor, &QComboBox::activated, this,
             [this] { EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); }); });
-    connect(CmbTipRepor->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); }); });
+    connect(CmbTipRepor->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& pStTexto) {
+        // Typed text selects no item, even when it reads as one: the index goes, the text stays.
+        const int lInCursor = CmbTipRepor->lineEdit()->cursorPosition();
+        CmbTipRepor->setCurrentIndex(-1);
+        CmbTipRepor->setEditText(pStTexto);
+        CmbTipRepor->lineEdit()->setCursorPosition(lInCursor);
+        EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); });
+    });
     VlCmbProIng->OnChange = [this](QObject* s) { EjecutarManejador([this, s] { VlCmbProIngChange(s); }); };
     const std::pair<TVlFecha*, void (TFrmNmTolva::*)(QObject*)> lFechas[] = {
         {VlFecpago, &TFrmNmTolva::VlFecpagoClick}, {VlFecreso, &TFrmNmTolva::VlFecresoClick},
@@ -576,8 +584,7 @@ void TFrmNmTolva::showEvent(QShowEvent* event)
 
 void TFrmNmTolva::CmbTipReporChange(QObject*)
 {
-    // Typed text that names no item is no type.
-    gInTipReso = CmbTipRepor->findText(CmbTipRepor->currentText(), Qt::MatchExactly);
+    gInTipReso = CmbTipRepor->currentIndex();
     gInCodProt = 0;
     ConfigurarGrillas(true);
     Mostrar({Label23, Edtfecpago, VlFecpago, Label2, EdtDecreto, GroupBox2}, true);

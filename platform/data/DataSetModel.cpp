@@ -48,7 +48,7 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !dataSet())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !dataSet())
         return {};
     TField* f = m_columns.value(index.column());
     if (!f)
@@ -59,6 +59,15 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     } catch (const Exception&) {
         return QString();
     }
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const TField* f = m_columns.value(index.column());
+    if (m_editable && f && f->FieldKind() == fkData && !f->ReadOnly())
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -20,10 +20,15 @@ public:
     // The grid's own columns, by field name (letter case ignored); a name the
     // dataset lacks shows no column. Empty: every visible field.
     void setColumnFields(const QStringList& fieldNames);
+    // Data fields that are not read-only may then be edited; what a view
+    // edits it writes into the fields itself.
+    void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 public slots:
@@ -40,4 +45,5 @@ private:
     QVector<TField*> m_columns;
     int m_rows = 0;
     bool m_active = false;
+    bool m_editable = false;
 };

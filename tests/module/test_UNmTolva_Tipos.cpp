@@ -131,6 +131,40 @@ TEST_F(Forma, TheEmptyItemAndTypedTextKeepTabsAndPairsAndUseTheGeneralSelection)
     EXPECT_TRUE(f->VLDBQbe1->isHidden());
 }
 
+TEST_F(Forma, TypedTextIsNoTypeEvenWhenItReadsAsOne)
+{
+    QLineEdit* lTexto = f->CmbTipRepor->lineEdit();
+    const QString lStCeros = f->CmbTipRepor->itemText(7);
+    const struct { const char* caso; QString texto; } casos[] = {
+        {"the text of an item", lStCeros},
+        {"the empty item's text", QString()},
+        {"the start of an item", QStringLiteral("7. Resoluci")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ElegirTipo(7);
+        ASSERT_EQ(gInTipReso, 7);
+        lTexto->selectAll();
+        QTest::keyClick(lTexto, Qt::Key_Delete);
+        lTexto->insert(c.texto);   // as typed: accents cannot go through key clicks
+        EXPECT_EQ(gInTipReso, -1);
+        EXPECT_EQ(f->CmbTipRepor->currentIndex(), -1);
+        EXPECT_EQ(lTexto->text(), c.texto);
+        EXPECT_FALSE(f->DBGFrm->isHidden());
+        EXPECT_TRUE(f->VDgNmcontr->isHidden());
+    }
+    // Typing goes on where the cursor is.
+    lTexto->setText(QStringLiteral("ab"));
+    lTexto->setCursorPosition(1);
+    QTest::keyClicks(lTexto, QStringLiteral("X"));
+    EXPECT_EQ(lTexto->text(), QStringLiteral("aXb"));
+    EXPECT_EQ(lTexto->cursorPosition(), 2);
+    // Picking from the list is a type again.
+    ElegirTipo(7);
+    EXPECT_EQ(gInTipReso, 7);
+    EXPECT_EQ(lTexto->text(), lStCeros);
+}
+
 TEST_F(Forma, TheCutOffCaptionOfTypeFourStays)
 {
     EXPECT_EQ(f->Label23->text(), QStringLiteral("Fecha Corte Cesantía"));

@@ -3,12 +3,15 @@
 #include "DataSetModel.h"
 #include "DataSource.h"
 #include "Field.h"
+#include "Forms.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 namespace {
 
@@ -36,6 +39,21 @@ public:
         QStyledItemDelegate::paint(painter, plain, index);
     }
 
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto edit = qobject_cast<QLineEdit*>(editor))
+            m_grid->EscribirCelda(index, edit->text());
+    }
+
+    // The editor leaves the cell's ellipsis button free.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QRect rect = option.rect;
+        if (m_grid->ColumnaConElipsis(index.column()))
+            rect.setRight(rect.right() - rect.height());
+        editor->setGeometry(rect);
+    }
+
 private:
     TVarnelDBgrid* m_grid;
 };
@@ -44,19 +62,29 @@ private:
 
 TVarnelDBgrid::TVarnelDBgrid(QWidget* parent)
     : QTableView(parent), ColorFilaA(defaultRowA()), ColorFilaB(defaultRowB()), ColorFoco(defaultFocus()),
-      m_model(new TDataSetModel(this))
+      m_model(new TDataSetModel(this)), m_boton(new QToolButton(viewport()))
 {
     setModel(m_model);
     setItemDelegate(new TRowColourDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_boton->setObjectName(QStringLiteral("BotonElipsis"));
+    m_boton->setText(QStringLiteral("..."));
+    m_boton->setFocusPolicy(Qt::NoFocus);
+    m_boton->hide();
+    connect(m_boton, &QToolButton::clicked, this, [this] {
+        if (OnEditButtonClick)
+            Application->RunHandler(OnEditButtonClick);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditButton(); });
     connect(m_model, &TDataSetModel::currentRowChanged, this, [this](int row) {
         if (currentIndex().row() != row)
             setCurrentIndex(m_model->index(row, std::max(0, currentIndex().column())));
         viewport()->update();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { m_model->setCurrentRow(current.row()); });
+            [this](const QModelIndex& current) { moveToRow(current.row()); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
 }
 
@@ -118,8 +146,80 @@ bool TVarnelDBgrid::viewportEvent(QEvent* event)
     return QTableView::viewportEvent(event);
 }
 
-void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width)
+// Leaving a row posts its changes; a record that cannot be posted keeps the grid on it.
+void TVarnelDBgrid::moveToRow(int row)
 {
+    Application->RunHandler([this, row] { m_model->setCurrentRow(row); });
+    TDataSet* ds = DataSet();
+    if (ds && ds->Active() && ds->RecNo() > 0 && ds->RecNo() - 1 != row)
+        setCurrentIndex(m_model->index(ds->RecNo() - 1, std::max(0, currentIndex().column())));
+}
+
+void TVarnelDBgrid::SetEdicion(bool edicion)
+{
+    m_edicion = edicion;
+    m_model->setEditable(edicion);
+    setEditTriggers(edicion ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::SelectedClicked
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+void TVarnelDBgrid::EscribirCelda(const QModelIndex& index, const QString& texto)
+{
+    TField* field = m_model->fieldAt(index.column());
+    TDataSet* ds = DataSet();
+    if (!field || !ds || !ds->Active() || field->FormatValue(ds->valueAt(index.row(), field)) == texto)
+        return;
+    Application->RunHandler([&] {
+        if (ds->RecNo() - 1 != index.row())
+            ds->SetRecNo(index.row() + 1);
+        if (ds->State() == dsBrowse)
+            ds->Edit();
+        field->SetAsString(texto);
+    });
+}
+
+bool TVarnelDBgrid::ColumnaConElipsis(int column) const
+{
+    const TField* field = m_model->fieldAt(column);
+    return field && m_elipsis.contains(field->FieldName().toUpper());
+}
+
+void TVarnelDBgrid::placeEditButton()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !ColumnaConElipsis(current.column())) {
+        m_boton->hide();
+        return;
+    }
+    const QRect cell = visualRect(current);
+    m_boton->setGeometry(cell.right() - cell.height() + 1, cell.top(), cell.height(), cell.height());
+    m_boton->show();
+    m_boton->raise();
+}
+
+void TVarnelDBgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    placeEditButton();
+}
+
+void TVarnelDBgrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeEditButton();
+}
+
+void TVarnelDBgrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeEditButton();
+}
+
+void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width, bool elipsis)
+{
+    if (elipsis)
+        m_elipsis.insert(fieldName.toUpper());
     // The first own column replaces the default ones: keep those on screen.
     if (m_columns.isEmpty() && DataSet()) {
         for (const auto& f : DataSet()->Fields()) {

@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 
+class QToolButton;
 class TDataSet;
 class TDataSetModel;
 class TDataSource;
@@ -35,22 +38,41 @@ public:
     TDataSet* DataSet() const;
 
     // The grid's own columns, in order, by field name; width 0 keeps the
-    // default. Without any, every visible field is a column.
-    void AgregarColumna(const QString& fieldName, int width = 0);
+    // default. Without any, every visible field is a column. The current cell
+    // of an ellipsis column carries a button that fires OnEditButtonClick.
+    void AgregarColumna(const QString& fieldName, int width = 0, bool elipsis = false);
+    std::function<void()> OnEditButtonClick;
+
+    // The editing option: typing, F2 or a click on the current cell edits a
+    // data field; the dataset goes into edit with the first change and posts
+    // when the grid moves to another row.
+    void SetEdicion(bool edicion);
+    bool Edicion() const { return m_edicion; }
+    // What a cell editor commits: the text into the row's field.
+    void EscribirCelda(const QModelIndex& index, const QString& texto);
+    bool ColumnaConElipsis(int column) const;
 
     // The colour a row is painted with.
     QColor ColorDeFila(int row) const;
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void followSource();
     void applyWidths();
+    void moveToRow(int row);
+    void placeEditButton();
 
     QPointer<TDataSource> m_source;
     TDataSetModel* m_model;
     QStringList m_columns;
     QHash<QString, int> m_widths;   // by upper-cased field name
     bool m_colores = true;
+    bool m_edicion = false;
+    QSet<QString> m_elipsis;   // by upper-cased field name
+    QToolButton* m_boton;
 };

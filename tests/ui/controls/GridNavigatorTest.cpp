@@ -4,12 +4,15 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "Forms.h"
 #include "SClientDataSet.h"
+#include "SysUtils.h"
 #include "VNavegador.h"
 #include "VarnelDBgrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -44,6 +47,8 @@ protected:
         grid.resize(420, 260);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
     }
 
     // The colour painted at the empty right end of a row's name cell.
@@ -125,6 +130,117 @@ TEST_F(Grid, FollowsTheDataSourceToAnotherDatasetAndAddsColumns)
     grid.viewport()->grab();
     EXPECT_EQ(grid.model()->rowCount(), 2);
     EXPECT_EQ(grid.model()->columnCount(), 3);   // its own columns stay
+}
+
+// Typing into a cell: the first key opens its editor, Enter commits the text
+// (from the event loop, as the editor asks).
+void typeInto(TVarnelDBgrid& grid, int row, int column, const QString& text)
+{
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(row, column));
+    for (QChar key : text)
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(Grid, EditingOptionEditsDataFieldsAndPostsOnLeavingTheRow)
+{
+    ds.FieldByName("COD")->SetReadOnly(true);
+    struct Case {
+        const char* what;
+        bool editing;
+        int column;
+        QString after;
+    };
+    const Case cases[] = {
+        {"editing off: typing changes nothing", false, 1, "F2"},
+        {"editing on: the text goes into the field", true, 1, "Nuevo"},
+        {"a read-only field takes no text", true, 0, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.SetEdicion(c.editing);
+        EXPECT_EQ(grid.Edicion(), c.editing);
+        typeInto(grid, 1, c.column, QStringLiteral("Nuevo"));
+        EXPECT_EQ(ds.RecNo(), 2);
+        EXPECT_EQ(ds.Fields()[c.column]->AsString(), c.after);
+        EXPECT_EQ(ds.State(), c.after == QLatin1String("Nuevo") ? dsEdit : dsBrowse);
+        // Leaving the row posts it.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(ds.RecNo(), 3);
+        EXPECT_EQ(ds.State(), dsBrowse);
+        ds.SetRecNo(2);
+        EXPECT_EQ(ds.Fields()[c.column]->AsString(), c.after);
+    }
+    // The same text again is no change: the record stays unedited.
+    typeInto(grid, 1, 1, QStringLiteral("Nuevo"));
+    EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(Grid, ARecordThatCannotBePostedKeepsTheGridOnItsRowAndSaysWhy)
+{
+    QStringList shown;
+    QObject owner;
+    Application->SetOnException([&](const std::exception* e) { shown << ExceptionMessage(*e); }, &owner);
+    ds.FieldByName("NOM")->SetRequired(true);
+    grid.SetEdicion(true);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    static_cast<QLineEdit*>(editor)->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ds.FieldByName("NOM")->Clear();   // a string text cannot be made Null from the cell: clear it here
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("NOM"));
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    ds.Cancel();
+}
+
+TEST_F(Grid, TheCurrentCellOfAnEllipsisColumnCarriesItsButton)
+{
+    auto* button = grid.findChild<QToolButton*>("BotonElipsis");
+    ASSERT_TRUE(button);
+    grid.AgregarColumna("COD");
+    grid.AgregarColumna("NOM", 0, true);
+    int clicks = 0;
+    grid.OnEditButtonClick = [&] {
+        ++clicks;
+        if (clicks == 2)
+            throw Exception("falla del manejador");
+    };
+    QStringList shown;
+    QObject owner;
+    Application->SetOnException([&](const std::exception* e) { shown << ExceptionMessage(*e); }, &owner);
+
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    EXPECT_FALSE(button->isVisible());
+    for (int row : {2, 0}) {
+        grid.setCurrentIndex(grid.model()->index(row, 1));
+        ASSERT_TRUE(button->isVisible());
+        const QRect cell = grid.visualRect(grid.currentIndex());
+        EXPECT_TRUE(cell.contains(button->geometry())) << row;
+        EXPECT_EQ(button->geometry().right(), cell.right());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(shown, QStringList({"falla del manejador"}));
+    // The button follows its cell when the column grows.
+    grid.setColumnWidth(1, 150);
+    EXPECT_EQ(button->geometry().right(), grid.visualRect(grid.currentIndex()).right());
+    // An editor in the cell leaves the button free.
+    grid.SetEdicion(true);
+    grid.setFocus();
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    EXPECT_LE(editor->geometry().right(), button->geometry().left());
 }
 
 class Navigator : public testing::Test {
