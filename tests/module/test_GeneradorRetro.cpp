@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -385,6 +386,251 @@ TEST_P(GeneradorRetro, PartialGarnishmentIsAShareOfTheSubtotal)
     EXPECT_EQ(b[0].celdas.value(6), (QVector<QString>{"NUEVO SALDO ACUMULABLE ", "25.093.745,70"}));
     EXPECT_EQ(d.Lineas(b).filter("ARTICULO SEPTIMO-  se pagara la suma de " + Palabras(6121527) + "($6.121.527,00)").size(), 1);
     EXPECT_NEAR(Cuota(23), 6121527.30, 0.005);
+}
+
+// E07 has no earlier period on contract 2: the same period of contract 1 at
+// its last sequence stands in. The run after it reads a previous period again.
+TEST_P(GeneradorRetro, WithoutAnEarlierPeriodTheEmployeesEarlierContractIsSettled)
+{
+    const TDocumento d = Generar(5, 70123987);
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    ASSERT_GE(b.size(), 15);
+    EXPECT_EQ(b[1].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO", " AÑOS  ", " MESES ", " DIAS  "},
+                                    {"Resol 1204", "", "", ""},
+                                    {"01/04/1995 al  31/03/2025", "30", "0", "0"},
+                                    {"01/04/2025 al  31/12/2025", "0", "9", "0"},
+                                    {"Días No Trabajados ", "0", "0", "0"},
+                                    {"TOTAL TIEMPO ", "30", "9", "0"}}));
+    EXPECT_EQ(b[11].celdas, (TCeldas{{"Total a Reconocer ", "$ 164.422.812,09"},
+                                     {"Saldo Anterior Acumulado Res. 1204", "$ 3.500.000,00"}}));
+    EXPECT_EQ(b[14].celdas.value(0), (QVector<QString>{"Cesantias Parciales Res. 1204", "$ 160.412.499,60"}));
+    EXPECT_EQ(b[14].celdas.value(3), (QVector<QString>{"MENOS EMBARGO ", "$ 0,00"}));
+    EXPECT_EQ(b[14].celdas.value(5), (QVector<QString>{"SUMA A PAGAR ", "$ 7.510.312,49"}));
+    // No garnishment and no concept: five articles, the notice the last one.
+    const QStringList articulos = d.Lineas(b).filter(QRegularExpression(QStringLiteral("^ARTICULO")));
+    ASSERT_EQ(articulos.size(), 5);
+    EXPECT_TRUE(articulos[2].startsWith("ARTICULO TERCERO: Efectuada la deducción")) << articulos[2].toStdString();
+    EXPECT_TRUE(articulos[4].startsWith("ARTICULO QUINTO: NOTIFIQUESE a GUSTAVO ADOLFO RESTREPO ARANGO"));
+    EXPECT_EQ(gDbNitBene, 0.0);
+    EXPECT_EQ(Cuota(21), 0.0);
+
+    const TDocumento siguiente = Generar(5, 17123456);
+    const QVector<TBloque> s = siguiente.Despues(QStringLiteral("así:"));
+    ASSERT_GE(s.size(), 2);
+    EXPECT_EQ(s[1].celdas.value(1).value(0), "Resol 3187");
+}
+
+// E92A has no earlier liquidation at all: its own period from its first
+// day, no previous resolution, nothing deducted, no partial payment.
+TEST_P(GeneradorRetro, DefinitiveResolutionWithoutAnyEarlierLiquidation)
+{
+    forma->EdtResol->setText(QString());
+    const TDocumento d = Generar(5, 92345678);
+    EXPECT_EQ(d.variables.at("FecSoli"), "30/12/1899");
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    ASSERT_GE(b.size(), 15);
+    EXPECT_EQ(b[1].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO", " AÑOS  ", " MESES ", " DIAS  "},
+                                    {"", "", "", ""},
+                                    {"01/02/2023 al  31/12/2025", "2", "11", "15"},
+                                    {"", "", "", ""},
+                                    {"Días No Trabajados ", "0", "0", "15"},
+                                    {"TOTAL TIEMPO ", "2", "11", "0"}}));
+    EXPECT_EQ(b[11].celdas, (TCeldas{{"Total a Reconocer ", "$ 10.500.000,00"}, {"Saldo Anterior Acumulado Res. ", "$ 0,00"}}));
+    EXPECT_EQ(b[14].celdas, (TCeldas{{"Cesantias Parciales Res. ", "$ 0,00"},
+                                     {"TOTAL DEDUCIBLE ", "$ 0,00"},
+                                     {"SUB-TOTAL ", "$ 10.500.000,00"},
+                                     {"MENOS EMBARGO ", "$ 0,00"},
+                                     {"MENOS PRESTAMO ", "$ 0.00"},
+                                     {"SUMA A PAGAR ", "$ 10.500.000,00"},
+                                     {"NUEVO SALDO ACUMULABLE ", "$ 0,00"}}));
+    const QStringList lineas = d.Lineas(b);
+    EXPECT_EQ(lineas.filter(QStringLiteral("mediante Resolución número .")).size(), 1);
+    EXPECT_EQ(lineas.filter(QStringLiteral("disponibilidad número del presupuesto  de la Ostreval")).size(), 1);
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^ARTICULO"))).size(), 5);
+}
+
+// The "1/12 " prefix comes from the prototype of the employee's group; with
+// no group row no factor has it. Without factors neither the factor rows
+// nor the base total are written, and the later tables move up.
+TEST_P(GeneradorRetro, TwelfthsFollowThePrototypeAndNoFactorsLeaveOutTheirTables)
+{
+    struct TCaso {
+        const char* grupo;
+        const char* navidad;
+    };
+    for (const TCaso& c : {TCaso{"3", "1/12 Prima de Navidad"}, TCaso{"9", "Prima de Navidad"}}) {
+        Base()->Execute(QStringLiteral("UPDATE NM_CONTR SET COD_GPRO = %1 WHERE COD_EMPL = 92345678").arg(c.grupo));
+        const QVector<TBloque> b = Generar(5, 92345678).Despues(QStringLiteral("FACTORES DE SALARIO"));
+        ASSERT_FALSE(b.isEmpty());
+        EXPECT_EQ(b[0].celdas.size(), 2);
+        EXPECT_TRUE(b[0].celdas.contains(QVector<QString>{"Asignacion Basica", "$ 3.000.000,00"}));
+        EXPECT_TRUE(b[0].celdas.contains(QVector<QString>{c.navidad, "$ 600.000,00"})) << c.grupo;
+    }
+    Base()->Execute(QStringLiteral("DELETE FROM NM_BASES WHERE COD_EMPL = 92345678"));
+    dtm->QryNmBases->Close();   // a re-query with the same values keeps the rows it read
+    const TDocumento d = Generar(5, 92345678);
+    const QVector<TBloque> b = d.Despues(QStringLiteral("FACTORES DE SALARIO"));
+    ASSERT_GE(b.size(), 6);
+    EXPECT_EQ(d.Lineas(b).mid(0, 6),
+              (QStringList{"COEFICIENTE    2,91667", "", "[tabla]", "", "DEDUCCIONES   ", "[tabla]"}));
+    EXPECT_EQ(b[2].celdas.value(0), (QVector<QString>{"Total a Reconocer ", "$ 10.500.000,00"}));
+    EXPECT_EQ(b[5].celdas.value(2), (QVector<QString>{"SUB-TOTAL ", "$ 10.500.000,00"}));
+}
+
+TEST_P(GeneradorRetro, TheEarlierContractIsTheHighestNumberBelowTheCurrentOne)
+{
+    struct TCaso {
+        std::vector<std::pair<const char*, int>> contratos;   // number and sequence
+        const char* actual;
+        int maximo;
+        int secuencia;   // 0: no sequence found
+    };
+    const TCaso casos[] = {
+        {{{"3", 1}, {"12", 1}, {"12", 4}, {"7", 2}}, "8", 12, 4},
+        {{{"7", 2}, {"12", 3}, {"3", 1}}, "8", 12, 3},
+        {{{"0003", 5}}, "1", 3, 0},    // found as text, looked up as 3
+        {{}, "0", 0, 0},
+    };
+    Seleccionar(5, 92345678);
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.actual);
+        int rmt = 9900;
+        for (const auto& [numero, secuencia] : c.contratos)
+            Base()->Execute(QStringLiteral("INSERT INTO NM_CESAN (COD_EMPR, RMT_CESA, COD_EMPL, NRO_CONT, SEC_EMPL, "
+                                           "PER_LIQU, FEC_CESA, TIP_CESA) VALUES (1, :R, 92345678, :N, :S, 2025, "
+                                           "'2025-12-31', 'D')"),
+                            {Variant(rmt++), Variant(QString::fromLatin1(numero)), Variant(secuencia)});
+        EXPECT_EQ(dtm->MAximoContrato(92345678, QString::fromLatin1(c.actual)), c.maximo);
+        const TField* sec = dtm->QrMaxSecCesan->FieldByName(QStringLiteral("SEC_EMPL"));
+        EXPECT_EQ(dtm->QrMaxSecCesan->IsEmpty() || sec->IsNull() ? 0 : sec->AsInteger(), c.secuencia);
+        Base()->Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE RMT_CESA >= 9900"));
+    }
+    Base()->Execute(QStringLiteral("INSERT INTO NM_CESAN (COD_EMPR, RMT_CESA, COD_EMPL, NRO_CONT, SEC_EMPL, PER_LIQU, "
+                                   "FEC_CESA, TIP_CESA) VALUES (1, 9900, 92345678, '1B', 1, 2025, '2025-12-31', 'D')"));
+    EXPECT_THROW(dtm->MAximoContrato(92345678, QStringLiteral("5")), EConvertError);
+}
+
+// E92B: no earlier liquidation, its base for the days worked, the payment
+// in whole pesos, an empty document of the request kept as a paragraph.
+TEST_P(GeneradorRetro, PartialResolutionWithoutAnyEarlierLiquidation)
+{
+    const TDocumento d = Generar(6, 92456789);
+    const QVector<TBloque> b = d.Despues(QStringLiteral("documentos:"));
+    const QStringList lineas = d.Lineas(b);
+    ASSERT_GE(lineas.size(), 21);
+    EXPECT_EQ(lineas.mid(0, 6), (QStringList{"", "Solicitud escrita de retiro parcial de cesantías retroactivas", "",
+                                             "Recibo de matrícula del programa de posgrado", "",
+                                             lineas[5]}));
+    EXPECT_TRUE(lineas[5].endsWith("mediante constancia del 30 de diciembre de 1899.")) << lineas[5].toStdString();
+    EXPECT_EQ(b[10].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO ", " AÑOS ", " MESES ", " DIAS "},
+                                     {"", "", "", ""},
+                                     {"01/03/2024 al  31/12/2025", "1", "10", "0"},
+                                     {"", "", "", ""},
+                                     {"Días No Trabajados ", "0", "0", "0"},
+                                     {"TOTAL TIEMPO ", "1", "10", "0"}}));
+    EXPECT_EQ(b[12].celdas.size(), 4);
+    EXPECT_EQ(b[16].celdas, (TCeldas{{"TOTAL CESANTIAS A RECONOCER ", "13.200.000,00"},
+                                     {"Saldo Anterior Acumulado Resolución ", "0,00"},
+                                     {"TOTAL LIQUIDADO ", "13.200.000,00"}}));
+    EXPECT_EQ(b[19].celdas, (TCeldas{{"Cesantías Parciales Resolución ", "0,00"},
+                                     {"", "_____________"},
+                                     {"TOTAL DEDUCIBLE ", "0,00"},
+                                     {"SUBTOTAL ", "13.200.000,00"},
+                                     {"EMBARGO ", "0,00"},
+                                     {"SUMA A PAGAR ", "5.000.000,00"},
+                                     {"NUEVO SALDO ACUMULABLE ", "8.200.000,00"}}));
+    // No payee, no balance to accumulate, no garnishment: five articles.
+    const QStringList articulos = lineas.filter(QRegularExpression(QStringLiteral("^ARTICULO")));
+    ASSERT_EQ(articulos.size(), 5);
+    EXPECT_TRUE(articulos[3].startsWith("ARTICULO CUARTO- La suma señalada en el artículo anterior, se pagará por "
+                                        "intermedio de la División de Tesoreríacon cargo"));
+    EXPECT_TRUE(articulos[4].startsWith("ARTICULO QUINTO- NOTIFIQUESE  a JULIAN ANDRES MORENO PAEZ"));
+    EXPECT_EQ(Cuota(9202), 0.0);
+
+    // Without factors the rule and the total are table 2 by themselves.
+    Base()->Execute(QStringLiteral("DELETE FROM NM_BASES WHERE COD_EMPL = 92456789"));
+    dtm->QryNmBases->Close();
+    const QVector<TBloque> s = Generar(6, 92456789).Despues(QStringLiteral("documentos:"));
+    ASSERT_GE(s.size(), 13);
+    EXPECT_EQ(s[12].celdas, (TCeldas{{"", "_____________"}, {"TOTAL SALARIO BASE ", "7.200.000,00"}}));
+}
+
+// The garnishment is on record before the payee's identification is read:
+// a typed identification with dots stops the run, and the record stays.
+TEST_P(GeneradorRetro, AFailureAfterTheGarnishmentKeepsItsRecordAndClosesTheDocument)
+{
+    forma->ChkPago->setChecked(true);
+    forma->EdtIdTerce->setText(QStringLiteral("79.123.456"));
+    forma->EdtDecreto->setText(QStringLiteral("1045 de 1978"));
+    forma->EdtIdentEmpl->setText(QStringLiteral("51789234"));
+    forma->EdtCodRespc->setText(QStringLiteral("79456123"));
+    Seleccionar(6, 19876123);
+    dtm->QryNmTolva->SetFilter(QStringLiteral("Cod_empl = 19876123"));
+    dtm->QryNmTolva->SetFiltered(true);
+    try {
+        forma->BitBtnPreliminClick(nullptr);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "'79.123.456' is not a valid integer value");
+    }
+    EXPECT_EQ(Cuota(23), 1200000.0);
+    EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
+}
+
+TEST_P(GeneradorRetro, APrintRunPrintsTheResolutionOnceAndShowsNothing)
+{
+    gBoVistaPrev = false;
+    Generar(5, 92345678);
+    const QStringList impresos = QDir(RutaRaiz("impresos")).entryList(QDir::Files);
+    ASSERT_EQ(impresos, QStringList{"0.docx"});
+    const TDocumento d = generador::LeerDocx(RutaRaiz("impresos/0.docx"));
+    EXPECT_EQ(d.Lineas(d.cuerpo).filter("EL NOTIFICADOR").size(), 1);
+    EXPECT_FALSE(gVaWordApp->Visible());
+    EXPECT_FALSE(QFile::exists(RutaRaiz("abiertos.txt")));
+}
+
+// What the user's word processor shows: both resolutions converted by
+// LibreOffice, read back as the text of their PDFs.
+TEST_P(GeneradorRetro, WordProcessorShowsBothResolutions)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils missing";
+    struct TCaso {
+        int tipo;
+        double cedula;
+        std::vector<const char*> partes;
+    };
+    forma->ChkPago->setChecked(true);
+    const TCaso casos[] = {
+        {5, 17123456, {"cesantía definitiva retroactiva", "quien se identifica con la cédula", "TIEMPO BASE DE COMPUTO",
+                       "1/12 Prima de Navidad", "$ 407.211.550,50", "MENOS EMBARGO", "ARTICULO SEXTO: Se pagara",
+                       "NOTIFÍQUESE Y CUMPLASE", "RH/N JPR", "EL NOTIFICADOR"}},
+        {6, 19876123, {"cesantía parcial retroactiva", "Certificado de tradición y libertad del inmueble",
+                       "TOTAL SALARIO BASE", "479.585.556,00", "NUEVO SALDO ACUMULABLE", "ARTICULO OCTAVO-",
+                       "BANCO AGRARIO DE COLOMBIA", "CÉDULA DE CIUDADANÍA No. 19.876.123."}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Generar(c.tipo, c.cedula);
+        const QString docx = gVaWordDoc.FullName();
+        QProcess convertir;
+        convertir.start(QStringLiteral("soffice"),
+                        {QStringLiteral("--headless"),
+                         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(RutaRaiz("perfil")).toString(),
+                         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                         RutaRaiz("pdf"), docx});
+        ASSERT_TRUE(convertir.waitForFinished(120000));
+        QProcess leer;
+        leer.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"),
+                    RutaRaiz("pdf") + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf"),
+                    QStringLiteral("-")});
+        ASSERT_TRUE(leer.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(leer.readAllStandardOutput()).simplified();
+        for (const char* parte : c.partes)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte;
+    }
 }
 
 VNM_GENERADOR_MOTORES(GeneradorRetro);

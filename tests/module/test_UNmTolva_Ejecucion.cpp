@@ -145,6 +145,31 @@ TEST_F(Ejecucion, TypesWithoutTheirWriterSayWhyAndFetchNothing)
     }
 }
 
+TEST_F(Ejecucion, RetroactiveRunsFetchTheirTemplateAndWriteTheResolution)
+{
+    for (const auto& [lInTipo, lStPlantilla] : {std::pair{5, "VRetroDef.doc"}, std::pair{6, "VRetroPar.doc"}}) {
+        Completar(lInTipo);
+        f->ChkPago->setChecked(false);
+        m_cajas.clear();
+        Preliminar();
+        EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+        EXPECT_TRUE(QDir(f->RutaTrabajoLocal()).exists(QString::fromLatin1(lStPlantilla))) << lStPlantilla;
+        EXPECT_TRUE(gVaWordApp && gVaWordApp->Visible());
+    }
+}
+
+// The payee's identification is read after the garnishment is on record; a
+// text that is no whole number reaches the user with the conversion error.
+TEST_F(Ejecucion, APartialRetroactiveRunWithAPayeeIdThatIsNoNumberSaysSo)
+{
+    Completar(6);
+    f->ChkPago->setChecked(true);
+    DtmNmTolva->QryNmTolva->SetFilter(QStringLiteral("Cod_empl = 19876123"));   // the employee with a garnishment
+    DtmNmTolva->QryNmTolva->SetFiltered(true);
+    Preliminar();
+    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'X' is not a valid integer value")});
+}
+
 TEST_F(Ejecucion, ADefinitiveRunFetchesBothTemplatesIntoTheWorkFolder)
 {
     Completar(0);
