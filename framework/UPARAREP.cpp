@@ -1,4 +1,5 @@
 #include "UPARAREP.h"
+#include "FileWriting.h"
 
 #include "Classes.h"
 #include "DataSource.h"
@@ -1285,10 +1286,7 @@ void TfrmFormaReporte::ExportarDatos(int pInTipo, const QString& pStArchivo)
         // Every line carries every column, so empty values keep the columns aligned.
         lLineas.Add(lTextos.join(QLatin1Char('\t')));
     }
-    QFile lArchivo(pStArchivo);
-    if (!lArchivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(pStArchivo));
-    lArchivo.write(lLineas.Text().toUtf8());
+    WriteFileAside(pStArchivo, lLineas.Text().toUtf8());
 }
 
 // ---------------------------------------------------------------- other handlers and size limits

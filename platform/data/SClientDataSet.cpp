@@ -1,4 +1,5 @@
 #include "SClientDataSet.h"
+#include "FileWriting.h"
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 
@@ -119,10 +120,7 @@ void SClientDataSet::ApplyRecord(int rowState, const QVector<Variant>& oldValues
 
 void SClientDataSet::SaveToFile(const QString& fileName) const
 {
-    const QByteArray xml = XMLData().toUtf8();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+    WriteFileAside(fileName, XMLData().toUtf8());
 }
 
 void SClientDataSet::LoadFromFile(const QString& fileName)

@@ -16,12 +16,15 @@ std::unique_ptr<TDbConnection> TDbConnection::OpenPostgreSQL(const QString& host
     return std::make_unique<TPgConnection>(hostOrUri);
 }
 
+bool TDbConnection::IsPostgreSQLTarget(const QString& target)
+{
+    return target.startsWith(QLatin1String("postgresql://")) || target.startsWith(QLatin1String("postgres://"))
+        || target.contains(QLatin1Char('='));
+}
+
 std::unique_ptr<TDbConnection> TDbConnection::Open(const QString& target)
 {
-    if (target.startsWith(QLatin1String("postgresql://")) || target.startsWith(QLatin1String("postgres://"))
-        || target.contains(QLatin1Char('=')))
-        return OpenPostgreSQL(target);
-    return OpenSQLite(target);
+    return IsPostgreSQLTarget(target) ? OpenPostgreSQL(target) : OpenSQLite(target);
 }
 
 TDbTransaction::~TDbTransaction()

@@ -34,6 +34,7 @@ public:
     static std::unique_ptr<TDbConnection> OpenPostgreSQL(const QString& hostOrUri);
     // "postgresql://...", "postgres://..." or "key=value" text: PostgreSQL; anything else: a SQLite file.
     static std::unique_ptr<TDbConnection> Open(const QString& target);
+    static bool IsPostgreSQLTarget(const QString& target);
 
     // A second connection to the same database for client statements.
     virtual std::unique_ptr<TDbConnection> OpenClientSide(const TClientAccess& access) const = 0;

@@ -3,7 +3,13 @@
 #include "PasswordHash.h"
 #include "SchemaScript.h"
 #include "SysUtils.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -37,7 +43,45 @@ void setPasswords(TDbConnection& db, const QString& password)
     }
 }
 
+
+// "<file>.<pid>.tmp" and its journal, left by a creation whose process is gone.
+void removeStaleBuilds(const QString& path)
+{
+    const QFileInfo target(path);
+    const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
+                                  + QStringLiteral("\\.(\\d+)\\.tmp(-journal|-wal|-shm)?$"));
+    for (const QFileInfo& info : target.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = name.match(info.fileName());
+        const qint64 pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        if (pid > 0 && pid != QCoreApplication::applicationPid() && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            QFile::remove(info.filePath());
+    }
+}
+
 } // namespace
+
+void CreateDemoDatabaseFile(const QString& path, const QString& password, const QString& templatesDir, bool replace)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    removeStaleBuilds(path);
+    const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    try {
+        std::unique_ptr<TDbConnection> db = TDbConnection::OpenSQLite(building);
+        CreateDemoDatabase(*db, password, templatesDir);
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
+    // rename() replaces the old file in one step; link() puts the new one in place only when
+    // there is none, so a client that opened a database made meanwhile keeps writing to it.
+    const QByteArray from = QFile::encodeName(building), to = QFile::encodeName(path);
+    const bool placed = replace ? ::rename(from.constData(), to.constData()) == 0 : ::link(from.constData(), to.constData()) == 0;
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(building);
+    if (!placed)
+        throw EDatabaseError(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(path, why));
+}
 
 QString SchemaDirectory()
 {

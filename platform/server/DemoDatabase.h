@@ -14,3 +14,8 @@ QString DemoPassword();
 void CreateDemoDatabase(TDbConnection& db, const QString& password, const QString& templatesDir);
 // Stores the files of a folder in the template store, replacing those of the same name.
 void LoadTemplates(TDbConnection& db, const QString& templatesDir);
+// The embedded demo database at `path`, built beside it and put in place once
+// complete, over an old one when `replace`, else only where there is none
+// (EDatabaseError when there is); temporary files of creations that were
+// killed are removed.
+void CreateDemoDatabaseFile(const QString& path, const QString& password, const QString& templatesDir, bool replace);

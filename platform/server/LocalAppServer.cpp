@@ -9,21 +9,14 @@
 
 namespace {
 
-// Built beside the final name and renamed, so that a second client never
-// opens a half-made database.
 void createEmbeddedDatabase(const QString& path)
 {
     const QString password = DemoPassword();
-    const QString building = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-    QFile::remove(building);
-    {
-        std::unique_ptr<TDbConnection> db = TDbConnection::OpenSQLite(building);
-        CreateDemoDatabase(*db, password, qEnvironmentVariable("VNM_TEMPLATES_DIR"));
-    }
-    if (!QFile::rename(building, path)) {
-        QFile::remove(building);
-        if (!QFileInfo::exists(path))
-            throw EDatabaseError(QStringLiteral("No se pudo crear la base de datos %1").arg(path));
+    try {
+        CreateDemoDatabaseFile(path, password, qEnvironmentVariable("VNM_TEMPLATES_DIR"), false);
+    } catch (const EDatabaseError&) {
+        if (!QFileInfo::exists(path))  // a second client may have made it meanwhile
+            throw;
     }
 }
 

@@ -88,3 +88,39 @@ INSTANTIATE_TEST_SUITE_P(Engines, DemoDatabaseTest, testing::Values(TDbEngine::S
                          EngineLabel);
 
 } // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+TEST(DemoDatabaseFile, IsBuiltAsideSoAFailedBuildLeavesTheOldFileAndKilledBuildsLeaveNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("varnel.db"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("copia anterior");
+    old.close();
+    // what a killed creation leaves: no process has that number
+    for (const char* stale : {"varnel.db.999999999.tmp", "varnel.db.999999999.tmp-journal"}) {
+        QFile file(dir.filePath(QString::fromLatin1(stale)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString password = QString::fromUtf8(kTestPassword);
+    EXPECT_THROW(CreateDemoDatabaseFile(path, password, dir.filePath(QStringLiteral("no-existe")), true), EDatabaseError);
+    EXPECT_EQ(fileBytes(path), QByteArray("copia anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("varnel.db")});
+
+    EXPECT_THROW(CreateDemoDatabaseFile(path, password, QString(), false), EDatabaseError) << "an existing one is kept";
+    EXPECT_EQ(fileBytes(path), QByteArray("copia anterior"));
+
+    CreateDemoDatabaseFile(path, password, QString(), true);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("varnel.db")});
+    EXPECT_FALSE(TDbConnection::OpenSQLite(path)->Query(QStringLiteral("SELECT COD_USUA FROM SV_USUAR")).rows.isEmpty());
+}
+
+} // namespace

@@ -18,8 +18,10 @@ int main(int argc, char** argv)
     }
     try {
         const QString password = DemoPassword();
-        std::unique_ptr<TDbConnection> db = TDbConnection::Open(args[1]);
-        CreateDemoDatabase(*db, password, args.value(2));
+        if (TDbConnection::IsPostgreSQLTarget(args[1]))
+            CreateDemoDatabase(*TDbConnection::Open(args[1]), password, args.value(2));
+        else  // built aside: a killed run leaves the old file, never a broken one
+            CreateDemoDatabaseFile(args[1], password, args.value(2), true);
     } catch (const Exception& e) {
         err << "vnm-demo-db: " << e.Message() << "\n";
         return 1;

@@ -1,4 +1,5 @@
 #include "VNotas.h"
+#include "FileWriting.h"
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -64,10 +65,7 @@ void TVNotas::GuardarNotas(const QString& text) const
         return;
     }
     QDir().mkpath(SuiteRoot() + QStringLiteral("/Notas"));
-    const QByteArray bytes = text.toUtf8();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(path));
+    WriteFileAside(path, text.toUtf8());
 }
 
 void TVNotas::Click()
