@@ -31,16 +31,6 @@ const QString kAnteriorContrato = QStringLiteral(
     " select *                  from  nm_cesan            where cod_empr=:Pcodempr  and  cod_empl =:Pcodempl  and  "
     "per_liqu =:Pperliq   and nro_cont =:pnrocont    and sec_empl =:psecempl ");
 
-QString Campo(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
-double Valor(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? 0 : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
 // A date not recorded prints as nothing, as the long dates do.
 QString FechaCorta(TDataSet* pQry, const char* pStCampo)
 {
@@ -48,6 +38,8 @@ QString FechaCorta(TDataSet* pQry, const char* pStCampo)
     return lCampo->IsNull() ? QString() : DateToStr(lCampo->AsDateTime());
 }
 
+// Closed first, so that the re-query opens the new statement even when its
+// values are those of the last opening.
 void ReemplazarSentencia(SClientDataSet* pQry, const QString& pStSentencia)
 {
     pQry->Close();
@@ -55,9 +47,17 @@ void ReemplazarSentencia(SClientDataSet* pQry, const QString& pStSentencia)
     pQry->SQL().Add(pStSentencia);
 }
 
-int Entero(const QString& pStTexto) { return StrToInt(pStTexto); }
-
 } // namespace
+
+QString TextoCampo(TDataSet* pQry, const char* pStCampo)
+{
+    return pQry->IsEmpty() ? QString() : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
+}
+
+double NumeroCampo(TDataSet* pQry, const char* pStCampo)
+{
+    return pQry->IsEmpty() ? 0 : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
+}
 
 TTiempo DividirDias(double pDbDias)
 {
@@ -70,14 +70,14 @@ TTiempo DividirDias(double pDbDias)
 
 TTiempo TotalTiempo(const TTiempo& pAnterior, const TTiempo& pPeriodo, const TTiempo& pNoTrabajado)
 {
-    int lInDias = Entero(pAnterior.dias) + Entero(pPeriodo.dias) - Entero(pNoTrabajado.dias);
+    int lInDias = StrToInt(pAnterior.dias) + StrToInt(pPeriodo.dias) - StrToInt(pNoTrabajado.dias);
     int lInAcarreo = 0;
     if (lInDias >= 30) {
         lInDias -= 30;
         lInAcarreo = 1;
     }
-    int lInMeses = Entero(pAnterior.meses) + Entero(pPeriodo.meses) + lInAcarreo - Entero(pNoTrabajado.meses);
-    int lInAnios = Entero(pAnterior.anios) + Entero(pPeriodo.anios);
+    int lInMeses = StrToInt(pAnterior.meses) + StrToInt(pPeriodo.meses) + lInAcarreo - StrToInt(pNoTrabajado.meses);
+    int lInAnios = StrToInt(pAnterior.anios) + StrToInt(pPeriodo.anios);
     QString lStMeses;
     if (lInMeses == 12) {
         lStMeses = QStringLiteral("00");
@@ -89,7 +89,7 @@ TTiempo TotalTiempo(const TTiempo& pAnterior, const TTiempo& pPeriodo, const TTi
         }
         lStMeses = IntToStr(lInMeses);
     }
-    lInAnios -= Entero(pNoTrabajado.anios);
+    lInAnios -= StrToInt(pNoTrabajado.anios);
     return {IntToStr(lInAnios), lStMeses, IntToStr(lInDias)};
 }
 
@@ -119,13 +119,13 @@ void TDtmNmTolva::ReunirRetro(TDatosRetro& r)
     gStIdenti = QStringLiteral("quien se identifica ");
 
     const Variant lVaEmpresa(Application->Tag());
-    const double lDbEmpleado = Valor(QryNmTolva, "Cod_empl");
-    const QString lStContrato = Campo(QryNmTolva, "nro_cont");
+    const double lDbEmpleado = NumeroCampo(QryNmTolva, "Cod_empl");
+    const QString lStContrato = TextoCampo(QryNmTolva, "nro_cont");
     const Variant lVaEmpleado(lDbEmpleado);
     const Variant lVaContrato(lStContrato);
     const int lInPeriodo = QryNmTolva->FieldByName(QStringLiteral("PER_LIQU"))->AsInteger();
     const Variant lVaFecCesa = Variant::Date(QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))->AsDateTime());
-    DtmGnLibre->ReConsultar(QryBiCargo, {lVaEmpresa, Variant(Campo(QryNmTolva, "COD_CARG"))});
+    DtmGnLibre->ReConsultar(QryBiCargo, {lVaEmpresa, Variant(TextoCampo(QryNmTolva, "COD_CARG"))});
     DtmGnLibre->ReConsultar(QryNmBases, {lVaEmpresa, lVaEmpleado, lVaContrato, lVaFecCesa, lVaFecCesa});
 
     ReemplazarSentencia(QryNmCesaAnt, kAnterior);
@@ -154,8 +154,8 @@ void TDtmNmTolva::ReunirRetro(TDatosRetro& r)
     double lDbDiasAnteriores = 0;
     AnteriorRetro(r, lDbDiasAnteriores);
     DtmGnLibre->ReConsultar(QryNmCesaAct, {lVaEmpresa, lVaEmpleado, Variant(lInPeriodo), lVaContrato});
-    const double lDbNoTrabajados = Valor(QryNmCesaAct, "dia_notr");
-    r.tiempoPeriodo = DividirDias(Valor(QryNmCesaAct, "dia_trab") + lDbNoTrabajados - lDbDiasAnteriores);
+    const double lDbNoTrabajados = NumeroCampo(QryNmCesaAct, "dia_notr");
+    r.tiempoPeriodo = DividirDias(NumeroCampo(QryNmCesaAct, "dia_trab") + lDbNoTrabajados - lDbDiasAnteriores);
     r.tiempoNoTrabajado = DividirDias(lDbNoTrabajados);
     r.tiempoTotal = TotalTiempo(r.tiempoAnterior, r.tiempoPeriodo, r.tiempoNoTrabajado);
     VariablesRetro(r);
@@ -169,8 +169,8 @@ void TDtmNmTolva::AnteriorRetro(TDatosRetro& r, double& pDbDiasAnteriores)
         return;
     }
     r.hayAnterior = true;
-    pDbDiasAnteriores = Valor(QryNmCesaAnt, "dia_trab") + Valor(QryNmCesaAnt, "dia_notr");
-    r.resolAnterior = QStringLiteral("Resol ") + Campo(QryNmCesaAnt, "nro_reso");
+    pDbDiasAnteriores = NumeroCampo(QryNmCesaAnt, "dia_trab") + NumeroCampo(QryNmCesaAnt, "dia_notr");
+    r.resolAnterior = QStringLiteral("Resol ") + TextoCampo(QryNmCesaAnt, "nro_reso");
     r.periodoAnterior = FechaCorta(QryNmCesaAnt, "fec_desd") + QStringLiteral(" al  ") + FechaCorta(QryNmCesaAnt, "fec_hast");
     r.tiempoAnterior = DividirDias(pDbDiasAnteriores);
     const TDateTime lDtFin = QryNmCesaAnt->FieldByName(QStringLiteral("fec_hast"))->AsDateTime();
@@ -180,14 +180,14 @@ void TDtmNmTolva::AnteriorRetro(TDatosRetro& r, double& pDbDiasAnteriores)
 void TDtmNmTolva::VariablesRetro(const TDatosRetro& r)
 {
     const QString lStNombre = NombreCompleto(QryNmTolva);
-    const double lDbEmpleado = Valor(QryNmTolva, "Cod_empl");
+    const double lDbEmpleado = NumeroCampo(QryNmTolva, "Cod_empl");
     Variable(QStringLiteral("Seccional"), Trim(TextoMemo(FrmNmTolva->EdtSeccional)));
     Variable(QStringLiteral("CargoR"), UpperCase(FrmNmTolva->EdtCargoR->text()));
     Variable(QStringLiteral("NomEmplec"), lStNombre);
     Variable(QStringLiteral("Identi"), gStIdenti);
     Variable(QStringLiteral("CodEmple"), FormatoCedula(lDbEmpleado));
-    Variable(QStringLiteral("NomCargN"), Campo(QryBiCargo, "NOM_CARG") + QStringLiteral(" del (la) ")
-                                             + NombreDespacho(lDbEmpleado, Campo(QryNmTolva, "nro_cont")));
+    Variable(QStringLiteral("NomCargN"), TextoCampo(QryBiCargo, "NOM_CARG") + QStringLiteral(" del (la) ")
+                                             + NombreDespacho(lDbEmpleado, TextoCampo(QryNmTolva, "nro_cont")));
     Variable(QStringLiteral("Fecdej"), FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))));
     Variable(QStringLiteral("FecPeriodo"), FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
                                                + QStringLiteral(" y el ")
@@ -230,11 +230,11 @@ double TDtmNmTolva::LiquidacionRetro(SClientDataSet* pQry, bool pBoTruncar)
 {
     QryNmDcesa->Close();
     QryNmDcesa->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
-    QryNmDcesa->ParamByName(QStringLiteral("PRMTCESA"))->SetAsInteger(int(Valor(pQry, "RMT_CESA")));
+    QryNmDcesa->ParamByName(QStringLiteral("PRMTCESA"))->SetAsInteger(int(NumeroCampo(pQry, "RMT_CESA")));
     QryNmDcesa->Open();
-    const double lDbBruto = Valor(QryNmDcesa, "LIQ_BRUT");
+    const double lDbBruto = NumeroCampo(QryNmDcesa, "LIQ_BRUT");
     const double lDbMonto =
-        lDbBruto > 0 ? lDbBruto : Valor(pQry, "BAS_LIQU") * (std::trunc(Valor(pQry, "DIA_TRAB")) / 360);
+        lDbBruto > 0 ? lDbBruto : NumeroCampo(pQry, "BAS_LIQU") * (std::trunc(NumeroCampo(pQry, "DIA_TRAB")) / 360);
     return pBoTruncar ? std::trunc(lDbMonto) : lDbMonto;
 }
 
@@ -249,9 +249,9 @@ void TDtmNmTolva::ArticuloBeneficiario(int pInArticulo, const QString& pStCabeza
     const double lDbEmbargo = std::trunc(pDbEmbargo);
     Agregar(QStringLiteral("\r"));
     Agregar(QStringLiteral("ARTICULO ") + NumeroAletras(pInArticulo) + pStCabeza + SumaEnLetras(lDbEmbargo)
-            + QStringLiteral(", ") + QStringLiteral("a favor de ") + Campo(QryGnTerce, "NOM_TERC") + QStringLiteral(" ")
-            + Campo(QryGnTerce, "APE_TERC") + QStringLiteral(", identificado(a) con cédula de ")
-            + QStringLiteral("ciudadanía número ") + FormatoCedula(Valor(QryGnTerce, "COD_TERC")) + QStringLiteral(", ")
+            + QStringLiteral(", ") + QStringLiteral("a favor de ") + TextoCampo(QryGnTerce, "NOM_TERC") + QStringLiteral(" ")
+            + TextoCampo(QryGnTerce, "APE_TERC") + QStringLiteral(", identificado(a) con cédula de ")
+            + QStringLiteral("ciudadanía número ") + FormatoCedula(NumeroCampo(QryGnTerce, "COD_TERC")) + QStringLiteral(", ")
             + QStringLiteral("por concepto de Embargo. ") + QStringLiteral("\r"));
 }
 
@@ -279,7 +279,7 @@ void TDtmNmTolva::CierreRetro()
     Tamano(8);
     Agregar(QStringLiteral("RH/N ") + FrmNmTolva->EdtRealizo->text() + QStringLiteral("\r\r\r"));
     Tamano(9);
-    Notificacion(NombreCompleto(QryNmTolva), Valor(QryNmTolva, "Cod_empl"));
+    Notificacion(NombreCompleto(QryNmTolva), NumeroCampo(QryNmTolva, "Cod_empl"));
     // "Imprimir" prints the resolution, as it does for the definitive one:
     // a hidden word processor holding an unprinted document would look like
     // a print that never came out.
@@ -298,10 +298,10 @@ int TDtmNmTolva::MAximoContrato(double pExCodEmpl, const QString& pnrocont)
     DtmGnLibre->ReConsultar(QryMaxContr, {Variant(Application->Tag()), Variant(pExCodEmpl), Variant(pnrocont)});
     int lInMaximo = 0;
     for (QryMaxContr->First(); !QryMaxContr->Eof(); QryMaxContr->Next())
-        lInMaximo = std::max(lInMaximo, StrToInt(Campo(QryMaxContr, "nro_cont")));
+        lInMaximo = std::max(lInMaximo, StrToInt(TextoCampo(QryMaxContr, "nro_cont")));
     QrMaxSecCesan->Close();
     QrMaxSecCesan->ParamByName(QStringLiteral("pcodempr"))->SetAsInteger(Application->Tag());
-    QrMaxSecCesan->ParamByName(QStringLiteral("pcodempl"))->SetAsFloat(Valor(QryNmTolva, "Cod_empl"));
+    QrMaxSecCesan->ParamByName(QStringLiteral("pcodempl"))->SetAsFloat(NumeroCampo(QryNmTolva, "Cod_empl"));
     QrMaxSecCesan->ParamByName(QStringLiteral("pnrocont"))->SetAsString(IntToStr(lInMaximo));
     QrMaxSecCesan->Open();
     return lInMaximo;
@@ -317,7 +317,7 @@ QString TDtmNmTolva::VerificaDoceaba()
                          + QStringLiteral(" AND B.COD_CONC IN (SELECT COD_CESA FROM NM_PARCO WHERE COD_EMPR = :pcodempr) ")
                          + QStringLiteral(" AND COD_EMPL = :pcodempl "));
     lCds->ParamByName(QStringLiteral("pcodempr"))->SetAsInteger(Application->Tag());
-    lCds->ParamByName(QStringLiteral("pcodempl"))->SetAsFloat(Valor(QryNmTolva, "Cod_empl"));
+    lCds->ParamByName(QStringLiteral("pcodempl"))->SetAsFloat(NumeroCampo(QryNmTolva, "Cod_empl"));
     lCds->Open();
     if (lCds->IsEmpty())
         return QString();

@@ -5,10 +5,17 @@
 
 #include <QString>
 
+class TDataSet;
+
 // "quien se identifica ", set by every retroactive run.
 extern QString gStIdenti;
 // The paying division of a partial retroactive resolution, on one line.
 extern QString gStDivPago;
+
+// A field of the dataset's current row; an empty dataset reads "" and 0, as
+// the bodies expect of a previous row that does not exist.
+QString TextoCampo(TDataSet* pQry, const char* pStCampo);
+double NumeroCampo(TDataSet* pQry, const char* pStCampo);
 
 // Years, months and days as the tables print them: decimal texts, read back
 // as integers at every step.

@@ -13,16 +13,6 @@
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
-double Valor(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? 0 : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
 QString TablaMonto(double pDbValor) { return QStringLiteral("$ ") + FormatoMonto(pDbValor); }
 
 // Line feeds go, carriage returns become blanks: a line break is one blank.
@@ -54,27 +44,27 @@ void TDtmNmTolva::CuerpoRetroDef(const TDatosRetro& r)
     for (QryNmBases->First(); !QryNmBases->Eof(); QryNmBases->Next()) {
         AgregarTabla(1, 2);
         gVaWordDoc.Tables().Item(2).Borders().Enable(false);
-        Celda(2, lInFila, 1, VerificaDoceaba() + DescompCadena1era_Muyu(Campo(QryNmBases, "nom_conc")));
-        Celda(2, lInFila, 2, TablaMonto(Valor(QryNmBases, "val_base")));
+        Celda(2, lInFila, 1, VerificaDoceaba() + DescompCadena1era_Muyu(TextoCampo(QryNmBases, "nom_conc")));
+        Celda(2, lInFila, 2, TablaMonto(NumeroCampo(QryNmBases, "val_base")));
         ++lInFila;
     }
     if (!QryNmBases->IsEmpty()) {
         Agregar(QStringLiteral("\r"));
         AgregarTabla(1, 2);
         Celda(3, 1, 1, QStringLiteral("TOTAL SALARIO BASE "));
-        Celda(3, 1, 2, FormatoMonto(Valor(QryNmTolva, "BAS_LIQU")));
+        Celda(3, 1, 2, FormatoMonto(NumeroCampo(QryNmTolva, "BAS_LIQU")));
         Agregar(QStringLiteral("\r"));
         lInTabla = 4;
     }
-    Agregar(QStringLiteral("COEFICIENTE    ") + FormatoCoeficiente(Valor(QryNmTolva, "DIA_TRAB") / 360) + QStringLiteral("\r"));
+    Agregar(QStringLiteral("COEFICIENTE    ") + FormatoCoeficiente(NumeroCampo(QryNmTolva, "DIA_TRAB") / 360) + QStringLiteral("\r"));
 
     const double lDbActual = LiquidacionRetro(QryNmTolva, false);
     const double lDbAnterior = LiquidacionRetro(QryNmCesaAnt, false);
-    const double lDbSaldo = Valor(QryNmCesaAnt, "val_sces");
+    const double lDbSaldo = NumeroCampo(QryNmCesaAnt, "val_sces");
     Agregar(QStringLiteral("\r"));
     AgregarTabla(2, 2);
     Celda(lInTabla, 1, 1, QStringLiteral("Total a Reconocer "));
-    Celda(lInTabla, 2, 1, QStringLiteral("Saldo Anterior Acumulado Res. ") + Campo(QryNmCesaAnt, "nro_reso"));
+    Celda(lInTabla, 2, 1, QStringLiteral("Saldo Anterior Acumulado Res. ") + TextoCampo(QryNmCesaAnt, "nro_reso"));
     Celda(lInTabla, 1, 2, TablaMonto(lDbActual));
     Celda(lInTabla, 2, 2, TablaMonto(lDbSaldo));
 
@@ -90,7 +80,7 @@ void TDtmNmTolva::DeduccionesRetroDef(int pInTabla, double pDbActual, double pDb
     Agregar(QStringLiteral("\r"));
     Agregar(QStringLiteral("DEDUCCIONES   \r"));
     AgregarTabla(7, 2);
-    const QString lStConceptos[] = {QStringLiteral("Cesantias Parciales Res. ") + Campo(QryNmCesaAnt, "nro_reso"),
+    const QString lStConceptos[] = {QStringLiteral("Cesantias Parciales Res. ") + TextoCampo(QryNmCesaAnt, "nro_reso"),
                                     QStringLiteral("TOTAL DEDUCIBLE "), QStringLiteral("SUB-TOTAL "),
                                     QStringLiteral("MENOS EMBARGO "), QStringLiteral("MENOS PRESTAMO "),
                                     QStringLiteral("SUMA A PAGAR "), QStringLiteral("NUEVO SALDO ACUMULABLE ")};
@@ -104,7 +94,7 @@ void TDtmNmTolva::DeduccionesRetroDef(int pInTabla, double pDbActual, double pDb
     Celda(pInTabla, 4, 2, TablaMonto(pDbEmbargo));
     Celda(pInTabla, 5, 2, QStringLiteral("$ 0.00"));
     Celda(pInTabla, 6, 2, TablaMonto(pDbSaldo + pDbActual - pDbAnterior - pDbEmbargo));
-    Celda(pInTabla, 7, 2, TablaMonto(Valor(QryNmTolva, "VAL_SCES")));
+    Celda(pInTabla, 7, 2, TablaMonto(NumeroCampo(QryNmTolva, "VAL_SCES")));
 }
 
 void TDtmNmTolva::ArticulosRetroDef(const TDatosRetro& r, double pDbActual, double pDbAnterior, double pDbSaldo,
@@ -127,7 +117,7 @@ void TDtmNmTolva::ArticulosRetroDef(const TDatosRetro& r, double pDbActual, doub
     Agregar(QStringLiteral("ARTICULO SEGUNDO: Descontar del valor reconocido en el articulo primero, la suma de ")
             + SumaEnLetras(pDbAnterior) + QStringLiteral(".")
             + QStringLiteral("por concepto de pagos de cesantías parciales retroactivas, mediante Resolución número ")
-            + Campo(QryNmCesaAnt, "nro_reso") + QStringLiteral(".") + QStringLiteral("\r"));
+            + TextoCampo(QryNmCesaAnt, "nro_reso") + QStringLiteral(".") + QStringLiteral("\r"));
 
     int lInArticulo = 3;
     const QString lStConcepto = TextoMemo(FrmNmTolva->MemConEmbar);
@@ -144,7 +134,7 @@ void TDtmNmTolva::ArticulosRetroDef(const TDatosRetro& r, double pDbActual, doub
             + QStringLiteral(": Efectuada la deducción señalada en el artículo segundo de ")
             + QStringLiteral("la presente resolución, pagar la suma de ") + MontoEnFrase(lDbNeto)
             + QStringLiteral(" a favor de ") + lStNombre + QStringLiteral(" ") + gStIdenti
-            + QStringLiteral(" con la cédula de ciudadanía número ") + FormatoCedula(Valor(QryNmTolva, "Cod_empl"))
+            + QStringLiteral(" con la cédula de ciudadanía número ") + FormatoCedula(NumeroCampo(QryNmTolva, "Cod_empl"))
             + QStringLiteral(", por concepto de pago de cesantía definitiva retroactiva.") + QStringLiteral("\r"));
     Agregar(QStringLiteral("\r"));
     Agregar(QStringLiteral("ARTICULO ") + NumeroAletras(lInArticulo++) + QStringLiteral(": La suma de ")

@@ -18,16 +18,6 @@
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
-double Valor(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? 0 : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
 const QString kRaya = QStringLiteral("_____________");
 
 } // namespace
@@ -50,25 +40,25 @@ void TDtmNmTolva::CuerpoRetroPar(const TDatosRetro& r)
     for (QryNmBases->First(); !QryNmBases->Eof(); QryNmBases->Next()) {
         AgregarTabla(1, 2);
         gVaWordDoc.Tables().Item(2).Borders().Enable(false);
-        Celda(2, lInFila, 1, DescompCadena1era_Muyu(Campo(QryNmBases, "nom_conc")));
-        Celda(2, lInFila, 2, FormatoMonto(Valor(QryNmBases, "val_base")));
+        Celda(2, lInFila, 1, DescompCadena1era_Muyu(TextoCampo(QryNmBases, "nom_conc")));
+        Celda(2, lInFila, 2, FormatoMonto(NumeroCampo(QryNmBases, "val_base")));
         ++lInFila;
     }
     // Joined to the factor rows: a rule under the amounts, then the total.
     AgregarTabla(2, 2);
     Celda(2, lInFila, 2, kRaya);
     Celda(2, lInFila + 1, 1, QStringLiteral("TOTAL SALARIO BASE "));
-    Celda(2, lInFila + 1, 2, FormatoMonto(Valor(QryNmTolva, "BAS_LIQU")));
+    Celda(2, lInFila + 1, 2, FormatoMonto(NumeroCampo(QryNmTolva, "BAS_LIQU")));
     Agregar(QStringLiteral("\r"));
-    Agregar(QStringLiteral("COEFICIENTE    ") + FormatoCoeficiente(Valor(QryNmTolva, "DIA_TRAB") / 360) + QStringLiteral("\r"));
+    Agregar(QStringLiteral("COEFICIENTE    ") + FormatoCoeficiente(NumeroCampo(QryNmTolva, "DIA_TRAB") / 360) + QStringLiteral("\r"));
 
     Agregar(QStringLiteral("\r"));
     AgregarTabla(3, 2);
     Celda(3, 1, 1, QStringLiteral("TOTAL CESANTIAS A RECONOCER "));
-    Celda(3, 2, 1, QStringLiteral("Saldo Anterior Acumulado Resolución ") + Campo(QryNmCesaAnt, "nro_reso"));
+    Celda(3, 2, 1, QStringLiteral("Saldo Anterior Acumulado Resolución ") + TextoCampo(QryNmCesaAnt, "nro_reso"));
     Celda(3, 3, 1, QStringLiteral("TOTAL LIQUIDADO "));
     const double lDbActual = LiquidacionRetro(QryNmTolva, true);
-    const double lDbSaldo = std::trunc(Valor(QryNmCesaAnt, "val_sces"));
+    const double lDbSaldo = std::trunc(NumeroCampo(QryNmCesaAnt, "val_sces"));
     Celda(3, 1, 2, FormatoMonto(lDbActual));
     Celda(3, 2, 2, FormatoMonto(lDbSaldo));
     Celda(3, 3, 2, FormatoMonto(lDbActual + lDbSaldo));
@@ -77,8 +67,8 @@ void TDtmNmTolva::CuerpoRetroPar(const TDatosRetro& r)
 
 void TDtmNmTolva::DocumentosRetroPar(const TDatosRetro& r)
 {
-    DtmGnLibre->ReConsultar(QryUsRedoc, {Variant(Application->Tag()), Variant(Valor(QryNmTolva, "Cod_empl")),
-                                         Variant(Campo(QryNmTolva, "nro_cont"))});
+    DtmGnLibre->ReConsultar(QryUsRedoc, {Variant(Application->Tag()), Variant(NumeroCampo(QryNmTolva, "Cod_empl")),
+                                         Variant(TextoCampo(QryNmTolva, "nro_cont"))});
     Agregar(QStringLiteral("\r"));
     for (int i = 1; i <= 8 && !QryUsRedoc->IsEmpty(); ++i) {
         const TField* lDocumento = QryUsRedoc->FieldByName(QStringLiteral("DOC_MEN") + QString::number(i));
@@ -100,7 +90,7 @@ void TDtmNmTolva::DeduccionesRetroPar(const TDatosRetro& r, double pDbActual, do
     Agregar(QStringLiteral("\r"));
     Agregar(QStringLiteral("DEDUCCIONES   \r"));
     AgregarTabla(7, 2);
-    const QString lStConceptos[] = {QStringLiteral("Cesantías Parciales Resolución ") + Campo(QryNmCesaAnt, "nro_reso"),
+    const QString lStConceptos[] = {QStringLiteral("Cesantías Parciales Resolución ") + TextoCampo(QryNmCesaAnt, "nro_reso"),
                                     QString(), QStringLiteral("TOTAL DEDUCIBLE "), QStringLiteral("SUBTOTAL "),
                                     QStringLiteral("EMBARGO "), QStringLiteral("SUMA A PAGAR "),
                                     QStringLiteral("NUEVO SALDO ACUMULABLE ")};
@@ -115,7 +105,7 @@ void TDtmNmTolva::DeduccionesRetroPar(const TDatosRetro& r, double pDbActual, do
     // The garnishment is recorded on the server here, before the rest is written.
     const double lDbEmbargo = CalculaEmbargos(lDbSubtotal);
     Celda(4, 5, 2, FormatoMonto(lDbEmbargo));
-    const double lDbPago = std::trunc(Valor(QryNmTolva, "VAL_PCES"));
+    const double lDbPago = std::trunc(NumeroCampo(QryNmTolva, "VAL_PCES"));
     Celda(4, 6, 2, FormatoMonto(lDbPago));
     const double lDbSaldoNuevo = lDbSubtotal - lDbPago - lDbEmbargo;
     Celda(4, 7, 2, FormatoMonto(lDbSaldoNuevo));
@@ -133,7 +123,7 @@ void TDtmNmTolva::ArticulosRetroPar(const TDatosRetro& r, double pDbActual, doub
     Agregar(QStringLiteral("ARTICULO PRIMERO- Aceptar la solicitud de retiro de cesantías retroactiva parcial, presentada "
                            "por ")
             + lStNombre + QStringLiteral(", quien se identifica con la cédula de ciudadanía número ")
-            + FormatoCedula(Valor(QryNmTolva, "Cod_empl")) + QStringLiteral(", por ")
+            + FormatoCedula(NumeroCampo(QryNmTolva, "Cod_empl")) + QStringLiteral(", por ")
             + QStringLiteral("cumplir con los requisitos señalados en el decreto 1726 de 1973 y demás disposiciones "
                              "legales.")
             + QStringLiteral("\r"));
@@ -175,7 +165,7 @@ void TDtmNmTolva::ArticulosRetroPar(const TDatosRetro& r, double pDbActual, doub
             + QStringLiteral("número 06 - 342 del 9 de noviembre de 2010 del Presupuesto de la Ostreval, Para la "
                              "Vigencia Fiscal de ")
             + IntToStr(r.vigencia) + QStringLiteral(".") + QStringLiteral("\r"));
-    if (Valor(QryNmCesaAnt, "val_sces") > 0) {
+    if (NumeroCampo(QryNmCesaAnt, "val_sces") > 0) {
         Agregar(QStringLiteral("\r"));
         Agregar(QStringLiteral("ARTICULO ") + NumeroAletras(lInArticulo++) + QStringLiteral("- Acumulese a favor de ")
                 + lStNombre + QStringLiteral(", la suma de ") + SumaEnLetras(pDbSaldoNuevo) + QStringLiteral(",")
