@@ -202,6 +202,19 @@ TEST_P(GeneradorRetro, DefinitiveResolutionSettlesThePreviousLiquidationOfTheCon
     EXPECT_EQ(d.variables.at("FecPeriodo"), "01 de febrero de 1994 y el 31 de diciembre de 2025");
     EXPECT_EQ(d.variables.at("FecSoli"), "15/05/2024");
     EXPECT_EQ(d.variables.at("numreso"), " ");
+    // The template's fields show them.
+    const QStringList plantilla = d.Lineas(d.cuerpo);
+    for (const QString& parrafo :
+         QStringList{"EL(LA) DIRECTOR SECCIONAL, en uso de sus facultades legales y reglamentarias, y",
+          "Que " + nombre + ", quien se identifica con la cédula de ciudadanía número 17.123.456, prestó sus servicios "
+              "en el cargo de MAGISTRADO AUXILIAR del (la) JUZGADO 40 LABORAL DEL CIRCUITO DE BOGOTA, durante el "
+              "período comprendido entre el 01 de febrero de 1994 y el 31 de diciembre de 2025, y se retiró del "
+              "servicio el 31 de diciembre de 2025.",
+          QStringLiteral("Que el(la) servidor(a) pertenece al régimen de cesantías con retroactividad y mediante "
+                         "solicitud radicada el 15/05/2024 pidió el reconocimiento y pago de la cesantía definitiva "
+                         "causada por todo el tiempo servido.")})
+        EXPECT_TRUE(plantilla.contains(parrafo)) << parrafo.toStdString();
+    EXPECT_EQ(plantilla.filter("la cesantía definitiva retroactiva de " + nombre + " se liquida").size(), 1);
 
     const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
     const double garnish = 108663465.15033333;
@@ -290,6 +303,9 @@ TEST_P(GeneradorRetro, PartialResolutionPaysTheSubtotalInWholePesos)
     EXPECT_EQ(d.variables.at("NomCargN"), "JUEZ DEL CIRCUITO del (la) JUZGADO 40 LABORAL DEL CIRCUITO DE BOGOTA");
     EXPECT_EQ(d.variables.at("FecSoli"), "14/10/2025");
     EXPECT_EQ(d.variables.at("CodEmple"), "19.876.123");
+    EXPECT_EQ(d.Lineas(d.cuerpo).filter("Que mediante solicitud radicada el 14/10/2025, " + nombre + " pidió el retiro "
+                                        "parcial de su cesantía retroactiva y allegó los siguientes documentos:").size(),
+              1);
 
     const QVector<TBloque> b = d.Despues(QStringLiteral("documentos:"));
     QStringList esperado = {
