@@ -593,6 +593,32 @@ TEST_P(GeneradorRetro, AFailureAfterTheGarnishmentKeepsItsRecordAndClosesTheDocu
     EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
 }
 
+// Day counts with a fraction and earlier contracts that are no number stop
+// the gathering with the conversion error, before any body is written.
+TEST_P(GeneradorRetro, DataThatIsNoWholeNumberStopsTheRun)
+{
+    struct TCaso {
+        const char* cambio;
+        double cedula;
+        const char* mensaje;
+    };
+    const TCaso casos[] = {
+        {"UPDATE NM_CESAN SET DIA_NOTR = 20.5 WHERE RMT_CESA = 17", 17123456, "'10950,5' is not a valid integer value"},
+        {"UPDATE NM_CESAN SET NRO_CONT = '1B' WHERE RMT_CESA IN (19, 20)", 70123987, "'1B' is not a valid integer value"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.cambio);
+        Base()->Execute(QString::fromLatin1(c.cambio));
+        try {
+            Generar(5, c.cedula);
+            FAIL() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.mensaje);
+        }
+        EXPECT_EQ(gVaWordDoc.Tables().Count(), 0);
+    }
+}
+
 TEST_P(GeneradorRetro, APrintRunPrintsTheResolutionOnceAndShowsNothing)
 {
     gBoVistaPrev = false;
