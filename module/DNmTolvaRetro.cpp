@@ -230,6 +230,8 @@ double TDtmNmTolva::LiquidacionRetro(SClientDataSet* pQry, bool pBoTruncar)
 {
     QryNmDcesa->Close();
     QryNmDcesa->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
+    // The whole number: as the small integer the statement declares, a
+    // sequence above 32767 would wrap and find no detail, or another's.
     QryNmDcesa->ParamByName(QStringLiteral("PRMTCESA"))->SetAsInteger(int(NumeroCampo(pQry, "RMT_CESA")));
     QryNmDcesa->Open();
     const double lDbBruto = NumeroCampo(QryNmDcesa, "LIQ_BRUT");

@@ -593,6 +593,18 @@ TEST_P(GeneradorRetro, AFailureAfterTheGarnishmentKeepsItsRecordAndClosesTheDocu
     EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
 }
 
+// A liquidation numbered beyond the small-integer range still finds its
+// detail: the gross amount, not the base for the days worked.
+TEST_P(GeneradorRetro, ALiquidationNumberAboveTheSmallIntegerRangeFindsItsGrossAmount)
+{
+    Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET RMT_CESA = 40023 WHERE COD_EMPR = 1 AND RMT_CESA = 23"));
+    Base()->Execute(QStringLiteral("UPDATE NM_DCESA SET RMT_CESA = 40023 WHERE COD_EMPR = 1 AND RMT_CESA = 23"));
+    const QVector<TBloque> b = Generar(6, 19876123).Despues(QStringLiteral("COEFICIENTE    32,83333"));
+    ASSERT_GE(b.size(), 2);
+    EXPECT_EQ(b[1].celdas.value(0), (QVector<QString>{"TOTAL CESANTIAS A RECONOCER ", "479.585.556,00"}));
+    EXPECT_EQ(Cuota(40023), 1200000.0);
+}
+
 // Day counts with a fraction and earlier contracts that are no number stop
 // the gathering with the conversion error, before any body is written.
 TEST_P(GeneradorRetro, DataThatIsNoWholeNumberStopsTheRun)
