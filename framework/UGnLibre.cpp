@@ -41,6 +41,8 @@ TDtmGnLibre::TDtmGnLibre(QObject* AOwner)
     CdsRptErrorAux->AddField(QStringLiteral("TEX_EROR"), TFieldType::ftMemo);
     CrearQryGnDloge();
     CrearRptErrores();
+    CrearQrysDiviPol();
+    CrearDBGnLibre();
 }
 
 // ---------------------------------------------------------------- calendar

@@ -1,7 +1,9 @@
 #pragma once
 // General library data module: the calendar, number and text routines, the
-// re-query of parameterised datasets and the session error log with its
-// report, shared by every module of the suite through the single instance DtmGnLibre.
+// re-query of parameterised datasets, the session error log with its report,
+// the political-division lookups, the log clean-up calls and the library's own
+// direct database connection, shared by every module of the suite through the
+// single instance DtmGnLibre.
 #include "Variant.h"
 
 #include <QChar>
@@ -12,7 +14,10 @@
 #include <cstdint>
 
 class SClientDataSet;
+class SDatabase;
+class SDCOMConnection;
 class SQuery;
+class TDataSet;
 class TReport;
 
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -104,11 +109,39 @@ public:
     void GenerarRptError(int pInSessionID, SClientDataSet* pQryGnEmpre, bool pBoCliente);
     void RptErroresGetValue(const QString& VarName, Variant& Value);
 
+    // Political division: names by code from the lists read once through
+    // the server (zero codes hidden by each list's local filter).
+    SClientDataSet* QryPais;
+    SClientDataSet* QryDpto;
+    SClientDataSet* QryMpio;
+    SClientDataSet* QryLoca;
+    void LocalQuerys(SDCOMConnection* DComConnection, const Variant& Pais, const Variant& Dpto, const Variant& Mpio,
+                     const Variant& Loca, QString& NomPais, QString& NomDpto, QString& NomMpio, QString& NomLoca);
+    // The server's names of the codes go, as text, into the named fields of
+    // pDataSet, which must accept field writes.
+    void DiviPol(SDCOMConnection* pConexion, TDataSet* pDataSet, const QVector<Variant>& pVaValores,
+                 const QStringList& pStCampos);
+
+    // A session's log rows deleted through the server.
+    void LimpiarLogErrores(SDCOMConnection* pDcomCnction, int16_t pSmCodEmpr, int32_t pInSessionID,
+                           const QString& pStCodUsua, const QString& pStCodProg);
+    void LimpiarRegistroProc(SDCOMConnection* pDcomCnction, int16_t pSmCodEmpr, int32_t pInSessionID,
+                             const QString& pStCodUsua, const QString& pStCodProg);
+
+    int16_t VersionMSSQL() const;
+
+    // The library's direct connection, with the installation's settings; it
+    // connects only when a caller opens it or a routine that needs it runs.
+    SDatabase* DBGnLibre;
+    void DBGnLibreAfterConnect(SDatabase* Sender);
+
 private:
     QString LimpiarMensajeError(const QString& pStMensaje) const;
     void AgregarLineaError(const QString& pStLinea);
     void CrearQryGnDloge();
     void CrearRptErrores();
+    void CrearQrysDiviPol();
+    void CrearDBGnLibre();
 
     bool gBoCacheLogErrores = false;
     static constexpr int CantidadCronometros = 5;

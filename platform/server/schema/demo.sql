@@ -74,6 +74,8 @@ INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio
 INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 170, 47, 1, 2, 'MINCA');
 INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 170, 47, 1, 3, 'BONDA');
 INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 170, 47, 1, 4, 'GUACHACA');
+INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 170, 8, 1, 1, 'RIOMAR');
+INSERT INTO gn_divip (act_usua, act_hora, act_esta, cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 170, 8, 1, 2, 'NORTE CENTRO HISTORICO');
 -- Seccionales (NIT_SECC above 200 are listed; 9 is not), users seccional, third parties.
 INSERT INTO GN_INFSC (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, NOM_SECC, NIT_SECC, DIR_SECC, TEL_SECC) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 1, '0', 'NIVEL CENTRAL', 800093816, 'Calle 72 No. 7-96 Piso 4', '6013817200');
 INSERT INTO GN_INFSC (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, NOM_SECC, NIT_SECC, DIR_SECC, TEL_SECC) VALUES ('ADMIN', '2026-01-05 07:30:00', 'A', 1, '1', 'SECCIONAL BOGOTA', 800165862, 'Carrera 10 No. 14-33 Piso 2', '6013532666');
