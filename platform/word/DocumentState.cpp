@@ -462,23 +462,18 @@ void DocumentState::WriteTo(const QString& path) const
         from = close + 2;
     }
     segments.emplace_back(tree.constData() + from, size_t(tree.size() - from));
+    // Cut into pieces small enough to be deflated side by side.
+    constexpr size_t kPiece = 256 * 1024;
+    std::vector<std::pair<const char*, size_t>> pieces;
+    for (const auto& [start, length] : segments)
+        for (size_t at = 0; at < length; at += kPiece)
+            pieces.emplace_back(start + at, std::min(kPiece, length - at));
     DocxPackage::StreamedPart part;
     part.name = mainPart;
-    for (const auto& seg : segments)
-        part.size += int64_t(seg.second);
-    auto at = std::make_shared<std::pair<size_t, size_t>>(0, 0);  // segment, offset in it
-    part.next = [&segments, at](QByteArray& piece) {
-        constexpr size_t kPiece = 256 * 1024;
-        while (at->first < segments.size() && size_t(piece.size()) < kPiece) {
-            const auto& seg = segments[at->first];
-            const size_t n = std::min(seg.second - at->second, kPiece - size_t(piece.size()));
-            piece.append(seg.first + at->second, qsizetype(n));
-            at->second += n;
-            if (at->second == seg.second)
-                *at = {at->first + 1, 0};
-        }
-        return at->first < segments.size();
-    };
+    for (const auto& p : pieces)
+        part.size += int64_t(p.second);
+    part.units = pieces.size();
+    part.append = [&pieces](size_t u, std::string& out) { out.append(pieces[u].first, pieces[u].second); };
     out.Write(path, &part);
 }
 

@@ -1,5 +1,6 @@
 #include "DocxPackage.h"
 
+#include "ParallelDeflate.h"
 #include "WordError.h"
 #include "WordXml.h"
 
@@ -9,10 +10,12 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace {
 
 constexpr const char* kContentTypes = "[Content_Types].xml";
+constexpr int kStreamedLevel = 6;  // zlib's default: on several cores it costs less than one core at level 1
 
 bool IsStored(const std::string& name)
 {
@@ -27,51 +30,59 @@ bool IsStored(const std::string& name)
 
 struct StreamState {
     const DocxPackage::StreamedPart* part;
-    QByteArray piece;
-    qsizetype pos = 0;
-    bool finished = false;
-    int64_t written = 0;
+    std::unique_ptr<ParallelDeflate> deflater;
+    bool finished = false;  // all given: the CRC is known
+    uint32_t crc = 0;
     zip_error_t error;
 };
 
+// Hands libzip the part already deflated: a source whose data is deflate is
+// copied into the archive as it is.
 zip_int64_t StreamCallback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
     auto* st = static_cast<StreamState*>(user);
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
+        try {
+            st->deflater = std::make_unique<ParallelDeflate>(st->part->units, st->part->size, st->part->append, kStreamedLevel);
+        } catch (...) {
+            zip_error_set(&st->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        }
+        return 0;
     case ZIP_SOURCE_CLOSE:
     case ZIP_SOURCE_FREE:
+        if (st->deflater && st->deflater->Finished()) {
+            st->finished = true;
+            st->crc = st->deflater->Crc();
+        }
+        st->deflater.reset();
         return 0;
     case ZIP_SOURCE_READ: {
+        size_t n = 0;
         try {
-            while (st->pos >= st->piece.size() && !st->finished) {
-                st->piece.clear();
-                st->pos = 0;
-                st->finished = !st->part->next(st->piece);
-            }
+            n = st->deflater->Read(static_cast<char*>(data), size_t(len));
         } catch (...) {
             zip_error_set(&st->error, ZIP_ER_INTERNAL, 0);
             return -1;
         }
-        const qsizetype n = std::min<qsizetype>(qsizetype(len), st->piece.size() - st->pos);
-        if (n <= 0) {
-            if (st->written != st->part->size) {
-                zip_error_set(&st->error, ZIP_ER_INCONS, 0);
-                return -1;
-            }
-            return 0;
+        if (n == 0 && st->deflater->TextSize() != st->part->size) {
+            zip_error_set(&st->error, ZIP_ER_INCONS, 0);
+            return -1;
         }
-        std::memcpy(data, st->piece.constData() + st->pos, size_t(n));
-        st->pos += n;
-        st->written += n;
-        return n;
+        return zip_int64_t(n);
     }
     case ZIP_SOURCE_STAT: {
         auto* zs = static_cast<zip_stat_t*>(data);
         zip_stat_init(zs);
         zs->size = zip_uint64_t(st->part->size);
+        zs->comp_method = ZIP_CM_DEFLATE;
         zs->mtime = std::time(nullptr);
-        zs->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        zs->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
+        if (st->finished) {  // asked again once the data is copied
+            zs->crc = st->crc;
+            zs->valid |= ZIP_STAT_CRC;
+        }
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -161,7 +172,7 @@ void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
     for (const std::string& n : m_order)
         if (n != kContentTypes && (!streamed || n != streamed->name))
             order.push_back(n);
-    StreamState state{streamed, {}, 0, false, 0, {}};
+    StreamState state{streamed, nullptr, false, 0, {}};
     zip_error_init(&state.error);
     bool ok = true;
     for (const std::string& name : order) {
@@ -180,9 +191,7 @@ void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
         zip_source_t* src = zip_source_function(za, StreamCallback, &state);
         const zip_int64_t idx = src ? zip_file_add(za, streamed->name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         ok = idx >= 0;
-        if (ok)  // the fastest level: the merged text is large and very repetitive
-            zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
-        else if (src)
+        if (!ok && src)
             zip_source_free(src);
     }
     if (!ok || zip_close(za) != 0) {

@@ -12,12 +12,14 @@
 
 class DocxPackage {
 public:
-    // A part produced while the archive is written: `size` is its exact length,
-    // `next` fills the following piece and returns false once all is given.
+    // A part produced while the archive is written, deflated on several
+    // cores: the concatenation of `units` pieces of text, `size` bytes in all;
+    // `append` appends piece u and is called from several threads at once.
     struct StreamedPart {
         std::string name;
         int64_t size = 0;
-        std::function<bool(QByteArray& piece)> next;
+        size_t units = 0;
+        std::function<void(size_t u, std::string& out)> append;
     };
 
     // Reads every part; returns false when the file is missing, not a zip

@@ -14,7 +14,6 @@ using pugi::xml_node;
 const std::string kFieldMark = "\xEE\x80\x80";
 const std::string kFieldMarkEnd = "\xEE\x80\x81";
 const std::string kDrawingMark = "\xEE\x80\x82";
-constexpr size_t kPieceBytes = 256 * 1024;
 
 QString MergeFieldName(const QString& code)
 {
@@ -132,8 +131,8 @@ struct Counter {
 };
 
 struct Appender {
-    QByteArray& out;
-    void Put(const std::string& s) { out.append(s.data(), qsizetype(s.size())); }
+    std::string& out;
+    void Put(const std::string& s) { out += s; }
 };
 
 }  // namespace
@@ -237,22 +236,18 @@ DocxPackage::StreamedPart MergeBody::Stream(const std::string& partName) const
         EmitRecord(r, counter);
     counter.Put(m_tail);
 
-    auto next = std::make_shared<size_t>(0);  // 0: head; 1..n: records; n + 1: tail
     DocxPackage::StreamedPart part;
     part.name = partName;
     part.size = counter.size;
-    part.next = [this, next](QByteArray& piece) {
-        Appender out{piece};
-        const size_t n = m_values.size();
-        if (*next == 0)
-            out.Put(m_head), ++*next;
-        while (*next >= 1 && *next <= n && size_t(piece.size()) < kPieceBytes)
-            EmitRecord((*next)++ - 1, out);
-        if (*next == n + 1 && size_t(piece.size()) < kPieceBytes) {
-            out.Put(m_tail);
-            ++*next;
-        }
-        return *next <= n + 1 || !piece.isEmpty();
+    part.units = m_values.size() + 2;  // the head, one unit per record, the tail
+    part.append = [this](size_t u, std::string& out) {
+        Appender sink{out};
+        if (u == 0)
+            sink.Put(m_head);
+        else if (u <= m_values.size())
+            EmitRecord(u - 1, sink);
+        else
+            sink.Put(m_tail);
     };
     return part;
 }
