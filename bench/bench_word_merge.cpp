@@ -2,8 +2,12 @@
 // layer, as the year-end generator drives it: the data source with its 42
 // columns filled row by row, the main document typed at the selection with its
 // merge fields and three tables, the merge into a new document and its save.
-// Counters: peak resident memory of the run, the size of the merged file and
-// the time of two phases (filling the data source; merging and saving).
+// Counters: peak resident memory of the run, the size of the merged file
+// against a package of the same parts at zlib's default level, the time of
+// two phases (filling the data source; merging and saving) and the floor: a
+// single-core zlib level-1 compression of the merged XML, with the whole
+// run's time as a multiple of it.
+#include "BenchFloor.h"
 #include "BenchMain.h"
 #include "BenchMemory.h"
 #include "BenchTemplate.h"
@@ -22,6 +26,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -213,10 +218,12 @@ void BM_YearEndMerge(benchmark::State& state)
     TBenchFolder folder;
     const std::vector<TRecord> records = Records(int(state.range(0)));
     const QString output = folder.dir.filePath(QStringLiteral("combinado.docx"));
-    double peak = 0, sourceMs = 0, mergeMs = 0;
+    double peak = 0, sourceMs = 0, mergeMs = 0, totalMs = 0, floorMs = 0, level6MB = 0;
+    TCompressionFloor floor;
     for (auto _ : state) {
         ResetPeakMemory();
-        QElapsedTimer phase;
+        QElapsedTimer whole, phase;
+        whole.start();
         phase.start();
         TWordApplication app;
         TWordDocument plan = app.Documents().Add(folder.templatePath);
@@ -235,12 +242,25 @@ void BM_YearEndMerge(benchmark::State& state)
         plan.Close(false);
         app.Quit();
         QFile::remove(MapSuitePath(kDataSource));
+        totalMs += double(whole.nsecsElapsed()) / 1e6;
         peak = std::max(peak, PeakMemoryMiB());
+        state.PauseTiming();
+        floor = MeasureFloor(output);
+        floorMs += floor.level1Ms;
+        if (level6MB == 0)
+            level6MB = Level6PackageMB(output, folder.dir.filePath(QStringLiteral("nivel6.docx")));
+        malloc_trim(0);  // the next run's peak starts from what the run itself holds
+        state.ResumeTiming();
     }
+    const double n = double(state.iterations());
     state.counters["peak_MiB"] = peak;
-    state.counters["datasource_ms"] = sourceMs / double(state.iterations());
-    state.counters["merge_save_ms"] = mergeMs / double(state.iterations());
+    state.counters["datasource_ms"] = sourceMs / n;
+    state.counters["merge_save_ms"] = mergeMs / n;
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["floor_ratio"] = totalMs / floorMs;
+    state.counters["xml_MB"] = floor.xmlMB;
     state.counters["docx_MB"] = double(QFileInfo(output).size()) / 1e6;
+    state.counters["level6_MB"] = level6MB;
     state.counters["employees"] = double(state.range(0));
 }
 
