@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kContentTypes = "[Content_Types].xml";
-constexpr int kStreamedLevel = 6;  // zlib's default: on several cores it costs less than one core at level 1
+constexpr int kStreamedLevel = 7;  // one above zlib's default: the cuts between chunks cost a little size
 
 bool IsStored(const std::string& name)
 {

@@ -83,25 +83,6 @@ QStringList MarkFields(xml_node body)
     return names;
 }
 
-std::string EscapeValue(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\n': case '\r': case '\v': out += "</w:t><w:br/><w:t xml:space=\"preserve\">"; break;
-        case '\t': out += "</w:t><w:tab/><w:t xml:space=\"preserve\">"; break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string EscapeAttribute(const char* value)
 {
     std::string out;
@@ -127,24 +108,22 @@ std::string StartTag(xml_node root)
 
 struct Counter {
     int64_t size = 0;
-    void Put(const std::string& s) { size += int64_t(s.size()); }
+    void Put(std::string_view s) { size += int64_t(s.size()); }
 };
 
 struct Appender {
     std::string& out;
-    void Put(const std::string& s) { out += s; }
+    void Put(std::string_view s) { out += s; }
 };
 
 }  // namespace
 
-MergeBody::MergeBody(const DocumentState& mainDocument, const MergeData& data)
+MergeBody::MergeBody(const DocumentState& mainDocument, const QByteArray& sourceXml)
 {
     pugi::xml_document scratch;
     xml_node body = scratch.append_copy(mainDocument.body);
-    const QStringList names = MarkFields(body);
-    std::vector<int> columns;
-    for (const QString& n : names)
-        columns.push_back(data.Column(n));  // a field without a column merges as empty text
+    m_data = ScanMergeData(sourceXml, MarkFields(body));
+    const std::vector<int>& columns = m_data.fieldSlot;  // a field without a column merges as empty text
     // Word wants paragraph identities unique; the copies would repeat them.
     for (pugi::xpath_node n : body.select_nodes(".//*[@w14:paraId or @w14:textId]")) {
         n.node().remove_attribute("w14:paraId");
@@ -180,17 +159,9 @@ MergeBody::MergeBody(const DocumentState& mainDocument, const MergeData& data)
     m_tail = (sectHolder.first_child() ? wordxml::NodeXml(sectHolder.first_child()) : std::string())
         + "</w:body></" + mainDocument.xml.document_element().name() + ">";
 
-    m_values.reserve(data.records.size());
-    for (const auto& record : data.records) {
-        std::vector<std::string> values;
-        values.reserve(columns.size());
-        for (int c : columns)
-            values.push_back(c >= 0 && c < int(record.size()) ? EscapeValue(record[size_t(c)]) : std::string());
-        m_values.push_back(std::move(values));
-    }
 }
 
-std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const std::vector<int>& fieldColumns)
+std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const std::vector<int>& fieldSlots)
 {
     std::vector<Piece> pieces;
     size_t pos = 0;
@@ -209,7 +180,7 @@ std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const s
         }
         const size_t close = xml.find(kFieldMarkEnd, at);
         const int slot = std::stoi(xml.substr(at + kFieldMark.size(), close - at - kFieldMark.size()));
-        pieces.push_back({xml.substr(pos, at - pos), fieldColumns[size_t(slot)] >= 0 ? slot : -1});
+        pieces.push_back({xml.substr(pos, at - pos), fieldSlots[size_t(slot)]});
         pos = close + kFieldMarkEnd.size();
     }
 }
@@ -217,12 +188,12 @@ std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const s
 template <typename Sink>
 void MergeBody::EmitRecord(size_t record, Sink& sink) const
 {
-    const std::vector<Piece>& pieces = record + 1 == m_values.size() ? m_lastCopy : m_copy;
+    const std::vector<Piece>& pieces = record + 1 == m_data.records ? m_lastCopy : m_copy;
     int drawing = 0;
     for (const Piece& p : pieces) {
         sink.Put(p.literal);
         if (p.slot >= 0)
-            sink.Put(m_values[record][size_t(p.slot)]);
+            sink.Put(m_data.Value(record, size_t(p.slot)));
         else if (p.slot == kDrawingSlot)
             sink.Put(std::to_string(int64_t(record) * m_drawingsPerCopy + ++drawing));
     }
@@ -232,19 +203,19 @@ DocxPackage::StreamedPart MergeBody::Stream(const std::string& partName) const
 {
     Counter counter;
     counter.Put(m_head);
-    for (size_t r = 0; r < m_values.size(); ++r)
+    for (size_t r = 0; r < m_data.records; ++r)
         EmitRecord(r, counter);
     counter.Put(m_tail);
 
     DocxPackage::StreamedPart part;
     part.name = partName;
     part.size = counter.size;
-    part.units = m_values.size() + 2;  // the head, one unit per record, the tail
+    part.units = m_data.records + 2;  // the head, one unit per record, the tail
     part.append = [this](size_t u, std::string& out) {
         Appender sink{out};
         if (u == 0)
             sink.Put(m_head);
-        else if (u <= m_values.size())
+        else if (u <= m_data.records)
             EmitRecord(u - 1, sink);
         else
             sink.Put(m_tail);

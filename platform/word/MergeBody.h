@@ -13,24 +13,27 @@ struct DocumentState;
 
 class MergeBody {
 public:
-    MergeBody(const DocumentState& mainDocument, const MergeData& data);
+    // Compiles the main document and reads the records of the data source's
+    // main part, keeping the columns its fields name.
+    MergeBody(const DocumentState& mainDocument, const QByteArray& sourceXml);
+    size_t RecordCount() const { return m_data.records; }
 
     DocxPackage::StreamedPart Stream(const std::string& partName) const;
 
 private:
     struct Piece {
         std::string literal;
-        int slot = -1;  // -1: none; >= 0: a field's column; kDrawingSlot: a drawing id
+        int slot = -1;  // -1: none; >= 0: a field's kept column; kDrawingSlot: a drawing id
     };
     static constexpr int kDrawingSlot = -2;
 
     template <typename Sink> void EmitRecord(size_t record, Sink& sink) const;
-    static std::vector<Piece> Compile(const std::string& xml, const std::vector<int>& fieldColumns);
+    static std::vector<Piece> Compile(const std::string& xml, const std::vector<int>& fieldSlots);
 
     std::string m_head;
     std::vector<Piece> m_copy;      // a record's copy ending in a section break
     std::vector<Piece> m_lastCopy;  // the last record's copy
     std::string m_tail;
     int m_drawingsPerCopy = 0;
-    std::vector<std::vector<std::string>> m_values;  // per record and column, ready to stand inside w:t
+    MergeData m_data;
 };

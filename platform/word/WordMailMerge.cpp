@@ -2,7 +2,6 @@
 
 #include "DocumentState.h"
 #include "MergeBody.h"
-#include "MergeData.h"
 #include "WordError.h"
 #include "WordXml.h"
 
@@ -165,15 +164,15 @@ void TWordMailMerge::Execute(bool) const
         ? source.RelationshipTarget("_rels/.rels", kOfficeDocumentRel, "") : std::string();
     if (sourceMain.empty() || !source.Has(sourceMain))
         throw EOleException(QStringLiteral("No se pudo abrir el origen de datos %1").arg(doc.dataSource));
-    const MergeData data = ScanMergeData(source.Part(sourceMain));
-    if (data.records.empty())
-        throw EOleException(QStringLiteral("El origen de datos %1 no tiene registros.").arg(doc.dataSource));
     doc.RestoreTables();
+    auto body = std::make_shared<MergeBody>(doc, source.Part(sourceMain));
+    if (body->RecordCount() == 0)
+        throw EOleException(QStringLiteral("El origen de datos %1 no tiene registros.").arg(doc.dataSource));
     auto result = std::make_shared<DocumentState>();
     result->app = app;
     result->package = doc.package;
     result->mainPart = doc.mainPart;
-    result->merged = std::make_shared<MergeBody>(doc, data);
+    result->merged = std::move(body);
     result->name = QStringLiteral("Documento%1").arg(++app->untitled);
     app->Attach(result);
     if (app->visible)

@@ -1,0 +1,78 @@
+// Reading a data source's records from its main part as another word
+// processor may have written it: only the columns asked for are kept, and
+// each value comes out as it stands inside the w:t of a merged copy.
+#include "MergeData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Cell(const std::string& content)
+{
+    return "<w:tc><w:tcPr><w:tcW w:w=\"100\" w:type=\"dxa\"/></w:tcPr>" + content + "</w:tc>";
+}
+
+std::string Text(const std::string& t)
+{
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r></w:p>";
+}
+
+QByteArray Part(const std::string& rows)
+{
+    return QByteArray::fromStdString(
+        "<?xml version=\"1.0\"?><w:document xmlns:w=\"x\"><w:body><w:p><w:r><w:t>antes</w:t></w:r></w:p>"
+        "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/></w:tblGrid>" + rows + "</w:tbl><w:p/></w:body></w:document>");
+}
+
+const std::string kHeader = "<w:tr>" + Cell(Text(" NomEmple ")) + Cell(Text("sin uso")) + Cell(Text("cons"))
+    + Cell(Text("fondo")) + "</w:tr>";
+
+TEST(MergeData, KeepsTheColumnsAskedForInTheFormOfTheCopies)
+{
+    const std::string br = "</w:t><w:br/><w:t xml:space=\"preserve\">";
+    const std::string tab = "</w:t><w:tab/><w:t xml:space=\"preserve\">";
+    struct Case {
+        const char* what;
+        std::string row;
+        std::string name, cons, fondo;
+    };
+    const Case cases[] = {
+        {"plain text is copied", Cell(Text("ANA")) + Cell(Text("x")) + Cell(Text("25")) + Cell(Text("Fondo Nacional")),
+         "ANA", "25", "Fondo Nacional"},
+        {"entities are resolved and escaped again",
+         Cell(Text("ANA &amp; CÍA &#xF1;&#241; a&gt;b \"c\"")) + Cell("") + Cell(Text("&lt;26&gt;")) + Cell(Text("&apos;F&apos;")),
+         "ANA &amp; CÍA ññ a&gt;b \"c\"", "&lt;26&gt;", "'F'"},
+        {"paragraphs, breaks and tabs of a cell",
+         Cell(Text("MARÍA") + Text("JOSÉ")) + Cell("") + Cell("<w:p><w:r><w:t>2</w:t><w:tab/><w:t>7</w:t></w:r></w:p>")
+             + Cell("<w:p><w:r><w:t>F</w:t><w:br/><w:t>P</w:t></w:r></w:p>"),
+         "MARÍA" + br + "JOSÉ", "2" + tab + "7", "F" + br + "P"},
+        {"a row shorter than the header leaves the rest empty", Cell(Text("LUIS")) + Cell(Text("x")), "LUIS", "", ""},
+        {"a table nested in a cell and a comment are not the cell's text",
+         Cell(Text("PEDRO") + "<w:tbl><w:tr><w:tc>" + Text("interna") + "</w:tc></w:tr></w:tbl><!-- <w:t>no</w:t> -->")
+             + Cell("") + Cell(Text("28")) + Cell("<w:p/>"),
+         "PEDRO", "28", ""},
+    };
+    std::string rows = kHeader;
+    for (const Case& c : cases)
+        rows += "<w:tr>" + c.row + "</w:tr>";
+    const MergeData data = ScanMergeData(Part(rows), {"fondo", "NOMEMPLE", "con14", "cons", "nomemple"});
+    EXPECT_EQ(data.names, (QStringList{"NomEmple", "sin uso", "cons", "fondo"}));
+    EXPECT_EQ(data.kept, (std::vector<int>{0, 2, 3})) << "the unused column is not kept";
+    EXPECT_EQ(data.fieldSlot, (std::vector<int>{2, 0, -1, 1, 0}));
+    ASSERT_EQ(data.records, std::size(cases));
+    for (size_t r = 0; r < data.records; ++r) {
+        EXPECT_EQ(data.Value(r, 0), cases[r].name) << cases[r].what;
+        EXPECT_EQ(data.Value(r, 1), cases[r].cons) << cases[r].what;
+        EXPECT_EQ(data.Value(r, 2), cases[r].fondo) << cases[r].what;
+    }
+}
+
+TEST(MergeData, AHeaderAloneHasNoRecords)
+{
+    const MergeData data = ScanMergeData(Part(kHeader), {"cons"});
+    EXPECT_EQ(data.names.size(), 4);
+    EXPECT_EQ(data.records, 0u);
+    EXPECT_EQ(ScanMergeData(QByteArray("<w:document><w:body><w:p/></w:body></w:document>"), {"cons"}).records, 0u);
+}
+
+}  // namespace
