@@ -56,10 +56,25 @@ QString Amount(double value)
 }
 
 // One data-source record per employee, as the pass formats them: 16 values,
-// then the concept names and base values.
+// then the concept names and base values, each pair after the other. Kept as
+// UTF-8 and made a QString when written, as the pass formats each value then:
+// 10,000 records as QStrings would hold more memory than the merge itself.
 struct TRecord {
-    QStringList values;
-    QStringList concepts, bases;
+    std::string utf8;
+    std::vector<uint32_t> ends;
+
+    TRecord& operator<<(const QString& value)
+    {
+        utf8 += value.toStdString();
+        ends.push_back(uint32_t(utf8.size()));
+        return *this;
+    }
+    int Count() const { return int(ends.size()); }
+    QString Value(int i) const
+    {
+        const uint32_t begin = i == 0 ? 0 : ends[size_t(i - 1)];
+        return QString::fromUtf8(utf8.data() + begin, qsizetype(ends[size_t(i)] - begin));
+    }
 };
 
 std::vector<TRecord> Records(int employees)
@@ -76,15 +91,12 @@ std::vector<TRecord> Records(int employees)
         TRecord r;
         const double salary = 1500000.0 + double((i * 7919) % 60000) * 100.0;
         double base = 0;
-        for (int c = 0; c < kConcepts; ++c) {
+        for (int c = 0; c < kConcepts; ++c)
             base += salary * shares[c];
-            r.concepts << QString::fromLatin1(concepts[c]);
-            r.bases << Amount(salary * shares[c]);
-        }
         const int notWorked = i % 7 == 0 ? 5 : 0;
         const double severance = base * (360 - notWorked) / 360.0;
         const double interest = i % 2 ? severance * 0.12 : 0.0;
-        r.values << QString::fromLatin1(names[i % 5]) << FormatFloat(QStringLiteral("#,##0"), 2000000001.0 + i)
+        r << QString::fromLatin1(names[i % 5]) << FormatFloat(QStringLiteral("#,##0"), 2000000001.0 + i)
                  << QStringLiteral("Bogotá") << QStringLiteral("ESCRIBIENTE")
                  << QStringLiteral("JURISDICCION ORDINARIA LABORAL DE BOGOTA") << period
                  << QString::number(notWorked) << QStringLiteral("360") << FloatToStr((360.0 - notWorked) / 360.0)
@@ -92,6 +104,9 @@ std::vector<TRecord> Records(int employees)
                  << QString::number(1 + i)
                  << QStringLiteral("TRES MILLONES CUATROCIENTOS TREINTA Y UN MIL OCHOCIENTOS SETENTA Y CINCO PESOS M/CTE *****")
                  << QStringLiteral("Fondo Nacional Del Ahorro");
+        for (int c = 0; c < kConcepts; ++c)
+            r << QString::fromLatin1(concepts[c]) << Amount(salary * shares[c]);
+        r.utf8.shrink_to_fit();
         records.push_back(std::move(r));
     }
     return records;
@@ -108,12 +123,8 @@ void FillDataSource(const TWordApplication& app, const TWordDocument& plan, cons
         if (row > 1)
             table.Rows().Add();
         ++row;
-        for (int c = 0; c < r.values.size(); ++c)
-            table.Cell(row, c + 1).Range().InsertAfter(r.values[c]);
-        for (int n = 1; n <= r.concepts.size(); ++n) {
-            table.Cell(row, 15 + 2 * n).Range().InsertAfter(r.concepts[n - 1]);
-            table.Cell(row, 16 + 2 * n).Range().InsertAfter(r.bases[n - 1]);
-        }
+        for (int c = 0; c < r.Count(); ++c)  // the pairs follow the 16 values, as their columns do
+            table.Cell(row, c + 1).Range().InsertAfter(r.Value(c));
     }
     source.Save();
     source.Close(false);

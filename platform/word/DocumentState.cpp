@@ -163,7 +163,7 @@ void TableState::KeepFinishedRows()
     while (int(rows.size()) - (keptFrom + keptCount) > kLiveRowsAtEnd) {
         std::vector<pugi::xml_node>& cells = rows[size_t(keptFrom + keptCount)];
         pugi::xml_node tr = cells.front().parent();
-        kept += wordxml::NodeXml(tr);
+        wordxml::AppendNodeXml(kept, tr);  // once per row, straight into the kept text
         tr.parent().remove_child(tr);
         std::vector<pugi::xml_node>().swap(cells);
         ++keptCount;
@@ -175,7 +175,7 @@ std::string TableState::MarkedRows(bool withKept) const
     std::string text = withKept ? kept : std::string();
     if (tail)
         for (pugi::xml_node tr = tail->first_child().first_child(); tr; tr = tr.next_sibling())
-            text += wordxml::NodeXml(tr);
+            wordxml::AppendNodeXml(text, tr);
     return text;
 }
 

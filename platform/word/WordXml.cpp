@@ -1,7 +1,7 @@
 #include "WordXml.h"
 
+#include <algorithm>
 #include <cstring>
-#include <sstream>
 
 namespace wordxml {
 
@@ -157,9 +157,19 @@ QByteArray SaveXml(const pugi::xml_document& doc)
 
 std::string NodeXml(pugi::xml_node node)
 {
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
+    std::string out;
+    AppendNodeXml(out, node);
+    return out;
+}
+
+void AppendNodeXml(std::string& out, pugi::xml_node node)
+{
+    struct Writer : pugi::xml_writer {
+        std::string& text;
+        explicit Writer(std::string& t) : text(t) {}
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } writer(out);
+    node.print(writer, "", pugi::format_raw);
 }
 
 pugi::xml_node OrderedChild(pugi::xml_node parent, const char* name, std::initializer_list<const char*> order)
@@ -277,6 +287,15 @@ pugi::xml_node AppendRun(pugi::xml_node parent, const QString& text, pugi::xml_n
 {
     pugi::xml_node run = parent.append_child("w:r");
     CopyProps(run, props);
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+        const ushort u = ch.unicode();
+        return u < 0x20 || u == 0xFFFE || u == 0xFFFF;
+    });
+    if (plain) {  // the common case: one text element, converted once
+        QString all = text;
+        FlushText(run, all);
+        return run;
+    }
     QString pending;
     const QString crlf = QStringLiteral("\r\n");
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -24,6 +24,7 @@ int DepthOf(pugi::xml_node root);
 // Serialises a part the way Word writes them: declaration, no indentation.
 QByteArray SaveXml(const pugi::xml_document& doc);
 std::string NodeXml(pugi::xml_node node);  // one element, no declaration
+void AppendNodeXml(std::string& out, pugi::xml_node node);
 
 // Returns the child `name` of `parent`, creating it at the place the schema
 // gives it among `order` (Word refuses property blocks out of order).
