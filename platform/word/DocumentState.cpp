@@ -163,7 +163,8 @@ void TableState::KeepFinishedRows()
     while (int(rows.size()) - (keptFrom + keptCount) > kLiveRowsAtEnd) {
         std::vector<pugi::xml_node>& cells = rows[size_t(keptFrom + keptCount)];
         pugi::xml_node tr = cells.front().parent();
-        wordxml::AppendNodeXml(kept, tr);  // once per row, straight into the kept text
+        wordxml::AppendNodeXml(kept.Open(), tr);  // once per row, straight into the kept text
+        kept.Seal();
         tr.parent().remove_child(tr);
         std::vector<pugi::xml_node>().swap(cells);
         ++keptCount;
@@ -172,7 +173,7 @@ void TableState::KeepFinishedRows()
 
 std::string TableState::MarkedRows(bool withKept) const
 {
-    std::string text = withKept ? kept : std::string();
+    std::string text = withKept ? kept.All() : std::string();
     if (tail)
         for (pugi::xml_node tr = tail->first_child().first_child(); tr; tr = tr.next_sibling())
             wordxml::AppendNodeXml(text, tr);
@@ -195,7 +196,7 @@ void TableState::RestoreAll()
     tbl.remove_child(mark);
     mark = pugi::xml_node();
     tail.reset();
-    std::string().swap(kept);
+    kept.Clear();
     keptCount = 0;
 }
 
@@ -445,35 +446,45 @@ void DocumentState::WriteTo(const QString& path) const
     const QByteArray tree = wordxml::SaveXml(xml);
     std::vector<std::string> tails;
     tails.reserve(tables.size());
-    std::vector<std::pair<const char*, size_t>> segments;
+    // Pieces small enough to be deflated side by side: slices of text, or pieces of a table's kept rows.
+    struct Piece {
+        const char* text;
+        size_t size;
+        const KeptText* kept;
+        size_t keptPiece;
+    };
+    std::vector<Piece> pieces;
+    const auto addText = [&pieces](const char* text, size_t size) {
+        constexpr size_t kSlice = 256 * 1024;
+        for (size_t at = 0; at < size; at += kSlice)
+            pieces.push_back({text + at, std::min(kSlice, size - at), nullptr, 0});
+    };
     qsizetype from = 0;
     const QByteArray open = QByteArray("<?") + TableState::MarkName() + ' ';
     for (qsizetype at = tree.indexOf(open); at >= 0; at = tree.indexOf(open, from)) {
         const qsizetype close = tree.indexOf("?>", at);
         const int serial = tree.mid(at + open.size(), close - at - open.size()).toInt();
-        segments.emplace_back(tree.constData() + from, size_t(at - from));
+        addText(tree.constData() + from, size_t(at - from));
         for (const auto& t : tables) {
             if (t->serial != serial)
                 continue;
-            segments.emplace_back(t->kept.data(), t->kept.size());
+            for (size_t k = 0; k < t->kept.Pieces(); ++k)
+                pieces.push_back({nullptr, t->kept.PieceSize(k), &t->kept, k});
             tails.push_back(t->MarkedRows(false));
-            segments.emplace_back(tails.back().data(), tails.back().size());
+            addText(tails.back().data(), tails.back().size());
         }
         from = close + 2;
     }
-    segments.emplace_back(tree.constData() + from, size_t(tree.size() - from));
-    // Cut into pieces small enough to be deflated side by side.
-    constexpr size_t kPiece = 256 * 1024;
-    std::vector<std::pair<const char*, size_t>> pieces;
-    for (const auto& [start, length] : segments)
-        for (size_t at = 0; at < length; at += kPiece)
-            pieces.emplace_back(start + at, std::min(kPiece, length - at));
+    addText(tree.constData() + from, size_t(tree.size() - from));
     DocxPackage::StreamedPart part;
     part.name = mainPart;
-    for (const auto& p : pieces)
-        part.size += int64_t(p.second);
+    for (const Piece& p : pieces)
+        part.size += int64_t(p.size);
     part.units = pieces.size();
-    part.append = [&pieces](size_t u, std::string& out) { out.append(pieces[u].first, pieces[u].second); };
+    part.append = [&pieces](size_t u, std::string& out) {
+        const Piece& p = pieces[u];
+        p.kept ? p.kept->AppendPiece(p.keptPiece, out) : void(out.append(p.text, p.size));
+    };
     out.Write(path, &part);
 }
 

@@ -3,6 +3,7 @@
 // documents, and per document its package, its body as a tree with direct
 // access to the last paragraph, its variables and an index of its tables.
 #include "DocxPackage.h"
+#include "KeptText.h"
 
 #include <QString>
 #include <pugixml.hpp>
@@ -16,15 +17,15 @@ class MergeBody;
 
 // A body-level table with its cells indexed, so that writing a cell or adding
 // a row never walks the table. A long table grows in a side tree whose
-// finished rows are kept as XML text (a data source of thousands of rows
-// would otherwise hold hundreds of megabytes of nodes); one processing
+// finished rows are kept as deflated XML text (a data source of thousands of
+// rows would otherwise hold hundreds of megabytes of nodes); one processing
 // instruction in the table marks where they go. Touching a kept row brings
 // them all back into the table.
 struct TableState {
     pugi::xml_node tbl;
     std::vector<std::vector<pugi::xml_node>> rows;  // w:tc nodes; empty for a kept row
     int keptFrom = 0, keptCount = 0;                 // rows held in `kept`
-    std::string kept;
+    KeptText kept;
     std::unique_ptr<pugi::xml_document> tail;        // the last rows of a long table
     pugi::xml_node mark;
     int serial = NextSerial();                       // names the mark

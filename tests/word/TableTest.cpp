@@ -246,3 +246,45 @@ TEST(TextWidth, ExtremeMarginsFallBackOnTheDefaultWidth)
 }
 
 } // namespace
+
+namespace {
+
+// A table of thousands of rows, as a data source grows: its finished rows are
+// held deflated; a save and a later edit of an early row find every row as written.
+TEST_F(TableTest, ThousandsOfRowsSurviveSavesAndEarlyEdits)
+{
+    constexpr int kRows = 3000;
+    const auto text = [](int r, int c) {
+        return QStringLiteral("fila %1 columna %2 con un texto que ocupa espacio ñ").arg(r).arg(c);
+    };
+    TWordTable table = AddAtEnd(1, 3);
+    for (int r = 1; r <= kRows; ++r) {
+        if (r > 1)
+            table.Rows().Add();
+        for (int c = 1; c <= 3; ++c)
+            table.Cell(r, c).Range().InsertAfter(text(r, c));
+    }
+    struct Save { const char* what; int changedRow; };
+    for (const Save& s : {Save{"rows kept deflated", 0}, Save{"after an early row was edited", 10}}) {
+        if (s.changedRow)
+            table.Cell(s.changedRow, 2).Range().Text(QStringLiteral("cambiada"));
+        m_doc.SaveAs(Path(QStringLiteral("tablas.docx")));
+        pugi::xml_document xml;
+        const auto tables = SavedTables(xml);
+        ASSERT_EQ(tables.size(), 1u) << s.what;
+        const auto rows = All(tables[0], "w:tr");
+        ASSERT_EQ(rows.size(), size_t(kRows)) << s.what;
+        int wrong = 0;
+        for (int r = 1; r <= kRows; ++r) {
+            const auto cells = All(rows[size_t(r - 1)], "w:tc");
+            for (int c = 1; c <= 3; ++c) {
+                const QString expected = r == s.changedRow && c == 2 ? QStringLiteral("cambiada") : text(r, c);
+                if (cells.size() != 3 || TextOf(cells[size_t(c - 1)]) != expected)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << s.what;
+    }
+}
+
+}  // namespace
