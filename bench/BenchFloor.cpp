@@ -1,6 +1,5 @@
 #include "BenchFloor.h"
 
-#include "DocxPackage.h"
 #include "SysUtils.h"
 
 #include <QElapsedTimer>
@@ -8,65 +7,87 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr const char* kOfficeDocumentRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-
-DocxPackage ReadPackage(const QString& docx)
+// Deflates every entry of a package as a stream, piece by piece, so that no
+// part is held whole; `each` sees the entry's name, its compressed size and
+// the nanoseconds deflate itself took.
+void DeflateEntries(const QString& docx, int level, const std::function<void(const char*, int64_t, int64_t)>& each)
 {
-    DocxPackage package;
-    if (!package.Read(docx))
+    int err = 0;
+    zip_t* za = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!za)
         throw Exception(QStringLiteral("No se pudo leer %1").arg(docx));
-    return package;
+    std::vector<char> in(1 << 20), out(1 << 20);
+    bool ok = true;
+    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(za, 0); ++i) {
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        z_stream zs{};
+        ok = f && deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;  // raw, as a zip entry holds it
+        int64_t compressed = 0, nanos = 0;
+        QElapsedTimer timer;
+        for (bool last = false; ok && !last;) {
+            const zip_int64_t n = zip_fread(f, in.data(), in.size());
+            ok = n >= 0;
+            last = n == 0;
+            zs.next_in = reinterpret_cast<Bytef*>(in.data());
+            zs.avail_in = uInt(std::max<zip_int64_t>(n, 0));
+            timer.start();
+            do {
+                zs.next_out = reinterpret_cast<Bytef*>(out.data());
+                zs.avail_out = uInt(out.size());
+                ok = ok && deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH) != Z_STREAM_ERROR;
+                compressed += int64_t(out.size() - zs.avail_out);
+            } while (ok && zs.avail_out == 0);
+            nanos += timer.nsecsElapsed();
+        }
+        deflateEnd(&zs);
+        if (f)
+            zip_fclose(f);
+        if (ok)
+            each(zip_get_name(za, zip_uint64_t(i), 0), compressed, nanos);
+    }
+    zip_discard(za);
+    if (!ok)
+        throw Exception(QStringLiteral("No se pudo comprimir %1").arg(docx));
 }
 
 }  // namespace
 
 TCompressionFloor MeasureFloor(const QString& docx)
 {
-    const DocxPackage package = ReadPackage(docx);
-    const QByteArray& xml = package.Part(package.RelationshipTarget("_rels/.rels", kOfficeDocumentRel, ""));
-    std::vector<Bytef> out(compressBound(uLong(xml.size())));
-    uLongf outSize = uLongf(out.size());
-    QElapsedTimer timer;
-    timer.start();
-    if (compress2(out.data(), &outSize, reinterpret_cast<const Bytef*>(xml.constData()), uLong(xml.size()), 1) != Z_OK)
-        throw Exception(QStringLiteral("zlib no pudo comprimir %1").arg(docx));
     TCompressionFloor floor;
-    floor.level1Ms = double(timer.nsecsElapsed()) / 1e6;
-    floor.xmlMB = double(xml.size()) / 1e6;
+    DeflateEntries(docx, 1, [&floor](const char* name, int64_t, int64_t nanos) {
+        if (QByteArray(name) == "word/document.xml")
+            floor.level1Ms = double(nanos) / 1e6;
+    });
+    int err = 0;
+    zip_t* za = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    zip_stat_t st;
+    if (za && zip_stat(za, "word/document.xml", 0, &st) == 0)
+        floor.xmlMB = double(st.size) / 1e6;
+    if (za)
+        zip_discard(za);
     return floor;
 }
 
-double Level6PackageMB(const QString& docx, const QString& scratch)
+double Level6PackageMB(const QString& docx)
 {
+    // The same package with each entry's data deflated at level 6: headers and directory stay as they are.
     int err = 0;
-    zip_t* in = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &err);
-    zip_t* out = in ? zip_open(scratch.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err) : nullptr;
-    std::vector<QByteArray> parts;  // libzip reads them when it closes the archive
-    parts.reserve(size_t(in ? zip_get_num_entries(in, 0) : 0));
-    bool ok = out != nullptr;
-    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(in, 0); ++i) {
+    zip_t* za = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    if (!za)
+        throw Exception(QStringLiteral("No se pudo leer %1").arg(docx));
+    int64_t size = QFileInfo(docx).size();
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
         zip_stat_t st;
-        zip_file_t* f = zip_stat_index(in, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(in, zip_uint64_t(i), 0) : nullptr;
-        parts.emplace_back(qsizetype(f ? st.size : 0), Qt::Uninitialized);
-        ok = f && zip_fread(f, parts.back().data(), st.size) == zip_int64_t(st.size);
-        if (f)
-            zip_fclose(f);
-        zip_source_t* src = ok ? zip_source_buffer(out, parts.back().constData(), st.size, 0) : nullptr;
-        const zip_int64_t idx = src ? zip_file_add(out, st.name, src, 0) : -1;
-        ok = idx >= 0 && zip_set_file_compression(out, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6) == 0;
-        if (idx < 0 && src)
-            zip_source_free(src);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0)
+            size -= int64_t(st.comp_size);
     }
-    ok = ok && zip_close(out) == 0;
-    if (!ok && out)
-        zip_discard(out);
-    if (in)
-        zip_discard(in);
-    if (!ok)
-        throw Exception(QStringLiteral("No se pudo escribir %1").arg(scratch));
-    return double(QFileInfo(scratch).size()) / 1e6;
+    zip_discard(za);
+    DeflateEntries(docx, 6, [&size](const char*, int64_t compressed, int64_t) { size += compressed; });
+    return double(size) / 1e6;
 }

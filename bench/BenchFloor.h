@@ -9,8 +9,9 @@ struct TCompressionFloor {
     double xmlMB = 0;     // that XML
 };
 
-// Raises Exception when the file is no readable package.
+// Both read the package as a stream, so that a merged part of any size fits;
+// both raise Exception when the file is no readable package.
 TCompressionFloor MeasureFloor(const QString& docx);
 // The size of a package of the same parts, every part deflated at level 6
 // (zlib's default; libzip's own default is level 9) on one core.
-double Level6PackageMB(const QString& docx, const QString& scratch);
+double Level6PackageMB(const QString& docx);

@@ -259,7 +259,7 @@ void BM_YearEndMerge(benchmark::State& state)
         floor = MeasureFloor(output);
         floorMs += floor.level1Ms;
         if (level6MB == 0)
-            level6MB = Level6PackageMB(output, folder.dir.filePath(QStringLiteral("nivel6.docx")));
+            level6MB = Level6PackageMB(output);
         malloc_trim(0);  // the next run's peak starts from what the run itself holds
         state.ResumeTiming();
     }

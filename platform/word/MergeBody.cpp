@@ -118,12 +118,11 @@ struct Appender {
 
 }  // namespace
 
-MergeBody::MergeBody(const DocumentState& mainDocument, const QByteArray& sourceXml)
+MergeBody::MergeBody(const DocumentState& mainDocument)
 {
     pugi::xml_document scratch;
     xml_node body = scratch.append_copy(mainDocument.body);
-    m_data = ScanMergeData(sourceXml, MarkFields(body));
-    const std::vector<int>& columns = m_data.fieldSlot;  // a field without a column merges as empty text
+    m_fieldNames = MarkFields(body);
     // Word wants paragraph identities unique; the copies would repeat them.
     for (pugi::xpath_node n : body.select_nodes(".//*[@w14:paraId or @w14:textId]")) {
         n.node().remove_attribute("w14:paraId");
@@ -152,8 +151,8 @@ MergeBody::MergeBody(const DocumentState& mainDocument, const QByteArray& source
         wordxml::ParaProps(last).append_child("w:sectPr");
     const std::string breakEnd = wordxml::NodeXml(last);
 
-    m_copy = Compile(blocks + breakEnd, columns);
-    m_lastCopy = Compile(blocks + plainEnd, columns);
+    m_copy = Compile(blocks + breakEnd);
+    m_lastCopy = Compile(blocks + plainEnd);
     m_head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         + StartTag(mainDocument.xml.document_element()) + "<w:body>";
     m_tail = (sectHolder.first_child() ? wordxml::NodeXml(sectHolder.first_child()) : std::string())
@@ -161,7 +160,7 @@ MergeBody::MergeBody(const DocumentState& mainDocument, const QByteArray& source
 
 }
 
-std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const std::vector<int>& fieldSlots)
+std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml)
 {
     std::vector<Piece> pieces;
     size_t pos = 0;
@@ -180,7 +179,7 @@ std::vector<MergeBody::Piece> MergeBody::Compile(const std::string& xml, const s
         }
         const size_t close = xml.find(kFieldMarkEnd, at);
         const int slot = std::stoi(xml.substr(at + kFieldMark.size(), close - at - kFieldMark.size()));
-        pieces.push_back({xml.substr(pos, at - pos), fieldSlots[size_t(slot)]});
+        pieces.push_back({xml.substr(pos, at - pos), slot});
         pos = close + kFieldMarkEnd.size();
     }
 }
@@ -192,8 +191,8 @@ void MergeBody::EmitRecord(size_t record, Sink& sink) const
     int drawing = 0;
     for (const Piece& p : pieces) {
         sink.Put(p.literal);
-        if (p.slot >= 0)
-            sink.Put(m_data.Value(record, size_t(p.slot)));
+        if (p.slot >= 0 && m_data.fieldSlot[size_t(p.slot)] >= 0)  // a field without a column merges as empty text
+            sink.Put(m_data.Value(record, size_t(m_data.fieldSlot[size_t(p.slot)])));
         else if (p.slot == kDrawingSlot)
             sink.Put(std::to_string(int64_t(record) * m_drawingsPerCopy + ++drawing));
     }

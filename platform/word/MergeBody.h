@@ -13,9 +13,10 @@ struct DocumentState;
 
 class MergeBody {
 public:
-    // Compiles the main document and reads the records of the data source's
-    // main part, keeping the columns its fields name.
-    MergeBody(const DocumentState& mainDocument, const QByteArray& sourceXml);
+    // Compiles the main document; the records follow, read for its fields.
+    explicit MergeBody(const DocumentState& mainDocument);
+    const QStringList& FieldNames() const { return m_fieldNames; }
+    void SetRecords(MergeData data) { m_data = std::move(data); }
     size_t RecordCount() const { return m_data.records; }
 
     DocxPackage::StreamedPart Stream(const std::string& partName) const;
@@ -23,17 +24,18 @@ public:
 private:
     struct Piece {
         std::string literal;
-        int slot = -1;  // -1: none; >= 0: a field's kept column; kDrawingSlot: a drawing id
+        int slot = -1;  // -1: none; >= 0: a field, by its place in the main document; kDrawingSlot: a drawing id
     };
     static constexpr int kDrawingSlot = -2;
 
     template <typename Sink> void EmitRecord(size_t record, Sink& sink) const;
-    static std::vector<Piece> Compile(const std::string& xml, const std::vector<int>& fieldSlots);
+    static std::vector<Piece> Compile(const std::string& xml);
 
     std::string m_head;
     std::vector<Piece> m_copy;      // a record's copy ending in a section break
     std::vector<Piece> m_lastCopy;  // the last record's copy
     std::string m_tail;
     int m_drawingsPerCopy = 0;
+    QStringList m_fieldNames;
     MergeData m_data;
 };

@@ -9,62 +9,6 @@ namespace {
 constexpr std::string_view kBreak = "</w:t><w:br/><w:t xml:space=\"preserve\">";
 constexpr std::string_view kTab = "</w:t><w:tab/><w:t xml:space=\"preserve\">";
 
-struct Tag {
-    std::string_view name;  // '/' first for a closing tag
-    bool selfClosing = false;
-    bool Is(std::string_view n) const { return name == n; }
-};
-
-struct Scanner {
-    const char* p;
-    const char* end;
-
-    // Moves to the next element tag; false at the end.
-    bool Next(Tag& tag)
-    {
-        while (true) {
-            p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-            if (!p)
-                return false;
-            if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-                const char* close = std::strstr(p, "-->");  // parts are zero-terminated by QByteArray
-                p = close ? close + 3 : end;
-                continue;
-            }
-            const char* q = p + 1;
-            const char* nameEnd = q;
-            if (*q == '/')
-                nameEnd = static_cast<const char*>(std::memchr(q, '>', size_t(end - q)));
-            else
-                while (nameEnd < end && *nameEnd != ' ' && *nameEnd != '>' && *nameEnd != '/' && *nameEnd != '\t'
-                       && *nameEnd != '\r' && *nameEnd != '\n')
-                    ++nameEnd;
-            if (!nameEnd)
-                return false;
-            const char* close = static_cast<const char*>(std::memchr(nameEnd, '>', size_t(end - nameEnd)));
-            if (!close)
-                return false;
-            tag.name = std::string_view(q, size_t(nameEnd - q));
-            tag.selfClosing = close[-1] == '/';
-            p = close + 1;
-            if (tag.name.empty() || tag.name[0] == '?' || tag.name[0] == '!')
-                continue;
-            return true;
-        }
-    }
-
-    // The raw text up to the next '<'.
-    std::string_view Text()
-    {
-        const char* stop = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-        if (!stop)
-            stop = end;
-        const std::string_view raw(p, size_t(stop - p));
-        p = stop;
-        return raw;
-    }
-};
-
 // Entities resolved: the text as the reader shows it, in UTF-8.
 std::string Decode(std::string_view raw)
 {
@@ -154,71 +98,155 @@ std::string_view MergeData::Value(size_t record, size_t slot) const
     return std::string_view(values).substr(begin, ends[at] - begin);
 }
 
+struct MergeScanner::Tag {
+    std::string_view name;  // '/' first for a closing tag
+    bool selfClosing = false;
+    bool Is(std::string_view n) const { return name == n; }
+};
+
+void MergeScanner::Feed(const char* data, size_t size)
+{
+    if (m_done)
+        return;
+    // Tags before the last '<' are whole; the rest waits for the next piece.
+    const char* end = data + size;
+    if (m_carry.empty()) {
+        const char* last = static_cast<const char*>(memrchr(data, '<', size));
+        const char* rest = last ? Scan(data, last, end) : end;
+        m_carry.assign(rest, end);
+        return;
+    }
+    m_carry.append(data, size);
+    const char* begin = m_carry.data();
+    const char* carryEnd = begin + m_carry.size();
+    const char* last = static_cast<const char*>(memrchr(begin, '<', m_carry.size()));
+    const char* rest = last ? Scan(begin, last, carryEnd) : carryEnd;
+    m_carry.erase(0, size_t(rest - begin));
+}
+
+MergeData MergeScanner::Finish()
+{
+    if (!m_done) {
+        const std::string rest = std::move(m_carry);
+        Scan(rest.data(), rest.data() + rest.size(), rest.data() + rest.size());
+    }
+    m_carry.clear();
+    return std::move(m_data);
+}
+
+const char* MergeScanner::Scan(const char* p, const char* limit, const char* end)
+{
+    Tag tag;
+    while (!m_done) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(limit - p)));
+        if (!p)
+            return limit;
+        const std::string_view rest(p, size_t(end - p));
+        if (rest.substr(0, 4) == "<!--") {
+            const size_t close = rest.find("-->", 4);
+            if (close == std::string_view::npos)
+                return limit == end ? end : p;  // the comment goes on in the next piece
+            p += close + 3;
+            if (p > limit)
+                return p;
+            continue;
+        }
+        const char* q = p + 1;
+        const char* nameEnd = q;
+        if (nameEnd < limit && *q == '/')
+            nameEnd = static_cast<const char*>(std::memchr(q, '>', size_t(limit - q)));
+        else
+            while (nameEnd < limit && *nameEnd != ' ' && *nameEnd != '>' && *nameEnd != '/' && *nameEnd != '\t'
+                   && *nameEnd != '\r' && *nameEnd != '\n')
+                ++nameEnd;
+        const char* close = nameEnd ? static_cast<const char*>(std::memchr(nameEnd, '>', size_t(limit - nameEnd))) : nullptr;
+        if (!close)
+            return p;  // unfinished: the last tag of the piece
+        tag.name = std::string_view(q, size_t(nameEnd - q));
+        tag.selfClosing = close[-1] == '/';
+        p = close + 1;
+        if (!tag.name.empty() && tag.name[0] != '?' && tag.name[0] != '!')
+            OnTag(tag, p, limit);
+    }
+    return end;
+}
+
+void MergeScanner::OnTag(const Tag& tag, const char*& p, const char* limit)
+{
+    // The text of a w:t runs to the next '<', which the piece holds (at `limit` at the latest).
+    const auto text = [&p, limit] {
+        const char* stop = static_cast<const char*>(std::memchr(p, '<', size_t(limit - p)));
+        if (!stop)
+            stop = limit;
+        const std::string_view raw(p, size_t(stop - p));
+        p = stop;
+        return raw;
+    };
+    MergeData& data = m_data;
+    if (tag.Is("w:tbl")) {
+        ++m_depth;
+    } else if (tag.Is("/w:tbl")) {
+        m_done = --m_depth == 0;
+    } else if (m_depth != 1) {
+        // before the table, or inside a table nested in a cell
+    } else if (tag.Is("w:tr")) {
+        m_column = -1;
+        m_next = 0;
+        m_headerCells.clear();
+    } else if (tag.Is("/w:tr")) {
+        if (m_header) {
+            for (const std::string& n : m_headerCells)
+                data.names << QString::fromStdString(n).trimmed();
+            KeepColumns(data, m_fields);
+            m_header = false;
+            return;
+        }
+        for (; m_next < data.kept.size(); ++m_next)  // cells the row lacks are empty
+            data.ends.push_back(data.values.size());
+        ++data.records;
+    } else if (tag.Is("w:tc")) {
+        ++m_column;
+        m_cellHasParagraph = false;
+        if (m_header)
+            m_headerCells.emplace_back();
+        m_inCell = m_header || (m_next < data.kept.size() && data.kept[m_next] == m_column);
+    } else if (tag.Is("/w:tc")) {
+        if (m_inCell && !m_header) {
+            data.ends.push_back(data.values.size());
+            ++m_next;
+        }
+        m_inCell = false;
+    } else if (!m_inCell) {
+        // text of a cell not kept
+    } else if (m_header) {
+        std::string& cell = m_headerCells.back();
+        if (tag.Is("w:p")) {
+            if (m_cellHasParagraph)
+                cell += '\n';
+            m_cellHasParagraph = true;
+        } else if (tag.Is("w:t") && !tag.selfClosing)
+            cell += Decode(text());
+        else if (tag.Is("w:tab"))
+            cell += '\t';
+        else if (tag.Is("w:br") || tag.Is("w:cr"))
+            cell += '\n';
+    } else {
+        if (tag.Is("w:p")) {
+            if (m_cellHasParagraph)
+                data.values += kBreak;
+            m_cellHasParagraph = true;
+        } else if (tag.Is("w:t") && !tag.selfClosing)
+            AppendValueText(data.values, text());
+        else if (tag.Is("w:tab"))
+            data.values += kTab;
+        else if (tag.Is("w:br") || tag.Is("w:cr"))
+            data.values += kBreak;
+    }
+}
+
 MergeData ScanMergeData(const QByteArray& documentXml, const QStringList& fields)
 {
-    MergeData data;
-    Scanner s{documentXml.constData(), documentXml.constData() + documentXml.size()};
-    Tag tag;
-    int depth = 0;  // table nesting
-    bool header = true;
-    std::vector<std::string> headerCells;
-    int column = -1;
-    size_t next = 0;         // the next kept column of the row
-    bool inCell = false;     // in a cell of the header or a kept one
-    bool cellHasParagraph = false;
-    std::string* cell = nullptr;  // the header cell being read
-    while (s.Next(tag)) {
-        if (tag.Is("w:tbl")) {
-            ++depth;
-        } else if (tag.Is("/w:tbl")) {
-            if (--depth == 0)
-                break;
-        } else if (depth != 1) {
-            continue;  // before the table, or inside a table nested in a cell
-        } else if (tag.Is("w:tr")) {
-            column = -1;
-            next = 0;
-            headerCells.clear();
-        } else if (tag.Is("/w:tr")) {
-            if (header) {
-                for (const std::string& n : headerCells)
-                    data.names << QString::fromStdString(n).trimmed();
-                KeepColumns(data, fields);
-                header = false;
-                continue;
-            }
-            for (; next < data.kept.size(); ++next)  // cells the row lacks are empty
-                data.ends.push_back(data.values.size());
-            ++data.records;
-        } else if (tag.Is("w:tc")) {
-            ++column;
-            cellHasParagraph = false;
-            if (header) {
-                headerCells.emplace_back();
-                cell = &headerCells.back();
-                inCell = true;
-            } else {
-                inCell = next < data.kept.size() && data.kept[next] == column;
-            }
-        } else if (tag.Is("/w:tc")) {
-            if (inCell && !header) {
-                data.ends.push_back(data.values.size());
-                ++next;
-            }
-            inCell = false;
-        } else if (!inCell) {
-            continue;
-        } else if (tag.Is("w:p")) {
-            if (cellHasParagraph)
-                header ? void(*cell += '\n') : void(data.values += kBreak);
-            cellHasParagraph = true;
-        } else if (tag.Is("w:t") && !tag.selfClosing) {
-            header ? void(*cell += Decode(s.Text())) : AppendValueText(data.values, s.Text());
-        } else if (tag.Is("w:tab")) {
-            header ? void(*cell += '\t') : void(data.values += kTab);
-        } else if (tag.Is("w:br") || tag.Is("w:cr")) {
-            header ? void(*cell += '\n') : void(data.values += kBreak);
-        }
-    }
-    return data;
+    MergeScanner scanner(fields);
+    scanner.Feed(documentXml.constData(), size_t(documentXml.size()));
+    return scanner.Finish();
 }

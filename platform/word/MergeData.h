@@ -24,5 +24,31 @@ struct MergeData {
 };
 
 // Reads the first body-level table of a WordprocessingML main part, keeping
-// the columns of `fields`.
+// the columns of `fields`. The part comes in pieces cut anywhere.
+class MergeScanner {
+public:
+    explicit MergeScanner(QStringList fields) : m_fields(std::move(fields)) {}
+    void Feed(const char* data, size_t size);
+    MergeData Finish();
+
+private:
+    struct Tag;
+    // Scans complete tags of [begin, end); returns where the unscanned rest starts.
+    const char* Scan(const char* begin, const char* limit, const char* end);
+    void OnTag(const Tag& tag, const char*& p, const char* limit);
+
+    QStringList m_fields;
+    MergeData m_data;
+    std::string m_carry;  // an unfinished tag (or comment) of the last piece
+    bool m_done = false;  // the table has ended
+    int m_depth = 0;      // table nesting
+    bool m_header = true;
+    std::vector<std::string> m_headerCells;
+    int m_column = -1;
+    size_t m_next = 0;    // the next kept column of the row
+    bool m_inCell = false;  // in a cell of the header or a kept one
+    bool m_cellHasParagraph = false;
+};
+
+// The whole part at once.
 MergeData ScanMergeData(const QByteArray& documentXml, const QStringList& fields);

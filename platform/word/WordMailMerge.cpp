@@ -2,6 +2,8 @@
 
 #include "DocumentState.h"
 #include "MergeBody.h"
+#include "MergeData.h"
+#include "PackageReader.h"
 #include "WordError.h"
 #include "WordXml.h"
 
@@ -14,6 +16,7 @@ namespace {
 using pugi::xml_node;
 
 constexpr const char* kOfficeDocumentRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr size_t kMaxRelsBytes = 1024 * 1024;  // a package's relationships are a few hundred bytes
 
 void AppendMergeField(xml_node para, xml_node props, const QString& name)
 {
@@ -158,14 +161,22 @@ void TWordMailMerge::Execute(bool) const
     app->CheckRunning();
     if (doc.dataSource.isEmpty())
         throw EOleException(QStringLiteral("El documento %1 no tiene origen de datos para la combinación.").arg(doc.name));
-    // Only the package is read: the records are scanned from the text, not built into a tree.
-    DocxPackage source;
-    const std::string sourceMain = source.Read(doc.dataSource)
-        ? source.RelationshipTarget("_rels/.rels", kOfficeDocumentRel, "") : std::string();
+    // The records are scanned from the text as it is read, never built into a tree nor held whole.
+    const PackageReader source(doc.dataSource);
+    DocxPackage rels;
+    QByteArray relsBytes;
+    if (source.Has("[Content_Types].xml") && source.ReadSmall("_rels/.rels", kMaxRelsBytes, relsBytes))
+        rels.SetPart("_rels/.rels", relsBytes);
+    const std::string sourceMain = rels.RelationshipTarget("_rels/.rels", kOfficeDocumentRel, "");
+    const QString unreadable = QStringLiteral("No se pudo abrir el origen de datos %1").arg(doc.dataSource);
     if (sourceMain.empty() || !source.Has(sourceMain))
-        throw EOleException(QStringLiteral("No se pudo abrir el origen de datos %1").arg(doc.dataSource));
+        throw EOleException(unreadable);
     doc.RestoreTables();
-    auto body = std::make_shared<MergeBody>(doc, source.Part(sourceMain));
+    auto body = std::make_shared<MergeBody>(doc);
+    MergeScanner scanner(body->FieldNames());
+    if (!source.ReadInPieces(sourceMain, [&scanner](const char* data, size_t size) { scanner.Feed(data, size); return true; }))
+        throw EOleException(unreadable);
+    body->SetRecords(scanner.Finish());
     if (body->RecordCount() == 0)
         throw EOleException(QStringLiteral("El origen de datos %1 no tiene registros.").arg(doc.dataSource));
     auto result = std::make_shared<DocumentState>();

@@ -1,6 +1,7 @@
 // Reading a data source's records from its main part as another word
-// processor may have written it: only the columns asked for are kept, and
-// each value comes out as it stands inside the w:t of a merged copy.
+// processor may have written it: only the columns asked for are kept, each
+// value comes out as it stands inside the w:t of a merged copy, and a part
+// read in pieces gives what the whole part gives.
 #include "MergeData.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,30 @@ TEST(MergeData, KeepsTheColumnsAskedForInTheFormOfTheCopies)
         EXPECT_EQ(data.Value(r, 1), cases[r].cons) << cases[r].what;
         EXPECT_EQ(data.Value(r, 2), cases[r].fondo) << cases[r].what;
     }
+}
+
+TEST(MergeData, APartCutAnywhereReadsAsTheWhole)
+{
+    std::string rows = kHeader;
+    for (int r = 0; r < 40; ++r)
+        rows += "<w:tr>" + Cell(Text("EMPLEADO &amp; " + std::to_string(r))) + Cell(Text("x")) + Cell(Text(std::to_string(r)))
+            + Cell("<!-- un comentario <w:t>no</w:t> -->" + Text("Fondo")) + "</w:tr>";
+    const QByteArray part = Part(rows);
+    const QStringList fields = {"NomEmple", "cons", "fondo"};
+    const MergeData whole = ScanMergeData(part, fields);
+    ASSERT_EQ(whole.records, 40u);
+    for (size_t cut : {size_t(1), size_t(2), size_t(7), size_t(64), size_t(1000)}) {
+        MergeScanner scanner(fields);
+        for (qsizetype at = 0; at < part.size(); at += qsizetype(cut))
+            scanner.Feed(part.constData() + at, std::min(cut, size_t(part.size() - at)));
+        const MergeData pieces = scanner.Finish();
+        EXPECT_EQ(pieces.names, whole.names) << cut;
+        EXPECT_EQ(pieces.records, whole.records) << cut;
+        EXPECT_EQ(pieces.values, whole.values) << cut;
+        EXPECT_EQ(pieces.ends, whole.ends) << cut;
+    }
+    EXPECT_EQ(whole.Value(39, 0), "EMPLEADO &amp; 39");
+    EXPECT_EQ(whole.Value(39, 2), "Fondo");
 }
 
 TEST(MergeData, AHeaderAloneHasNoRecords)

@@ -207,3 +207,36 @@ TEST_F(MergeTest, TypedTablesStaySeparateAndPicturesStayUnique)
 }
 
 }  // namespace
+
+namespace {
+
+// A data source is read as a stream, without the bounds of a whole package,
+// so one that inflates far beyond any document (a zip bomb) is refused.
+TEST_F(MergeTest, DataSourceInflatingBeyondAnyDocumentIsRefused)
+{
+    Field(QStringLiteral("NomEmple"));
+    const std::string table = "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>NomEmple</w:t></w:r></w:p></w:tc></w:tr>"
+                              "<w:tr><w:tc><w:p><w:r><w:t>ANA</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    struct Case { const char* what; size_t padding; bool merges; };
+    const Case cases[] = {{"an ordinary data source", 0, true}, {"eight megabytes of blanks", 8u << 20, false}};
+    for (const Case& c : cases) {
+        m_main.MailMerge().CreateDataSource(Path(QStringLiteral("DataDocADMIN.doc")), QStringLiteral("NomEmple"));
+        WriteTemplate(Path(QStringLiteral("DataDocADMIN.doc")), WithBody(table + "<w:p><w:r><w:t xml:space=\"preserve\">"
+                                                                          + std::string(c.padding, ' ') + "</w:t></w:r></w:p>"));
+        const int before = m_app.Documents().Count();
+        if (c.merges) {
+            m_main.MailMerge().Execute(false);
+            EXPECT_EQ(m_app.Documents().Count(), before + 1) << c.what;
+            continue;
+        }
+        try {
+            m_main.MailMerge().Execute(false);
+            ADD_FAILURE() << c.what;
+        } catch (const EOleException& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se pudo abrir el origen de datos"))) << c.what;
+        }
+        EXPECT_EQ(m_app.Documents().Count(), before) << c.what;
+    }
+}
+
+}  // namespace
