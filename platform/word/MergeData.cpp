@@ -1,5 +1,7 @@
 #include "MergeData.h"
 
+#include "WordError.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -79,6 +81,13 @@ void KeepColumns(MergeData& data, const QStringList& fields)
     data.kept.erase(std::unique(data.kept.begin(), data.kept.end()), data.kept.end());
     for (int c : columns)
         data.fieldSlot.push_back(c < 0 ? -1 : int(std::lower_bound(data.kept.begin(), data.kept.end(), c) - data.kept.begin()));
+}
+
+void EndValue(MergeData& data)
+{
+    if (data.values.size() > UINT32_MAX)
+        throw EOleException(QStringLiteral("El origen de datos tiene más texto del que se puede combinar."));
+    data.ends.push_back(uint32_t(data.values.size()));
 }
 
 }  // namespace
@@ -202,7 +211,7 @@ void MergeScanner::OnTag(const Tag& tag, const char*& p, const char* limit)
             return;
         }
         for (; m_next < data.kept.size(); ++m_next)  // cells the row lacks are empty
-            data.ends.push_back(data.values.size());
+            EndValue(data);
         ++data.records;
     } else if (tag.Is("w:tc")) {
         ++m_column;
@@ -212,7 +221,7 @@ void MergeScanner::OnTag(const Tag& tag, const char*& p, const char* limit)
         m_inCell = m_header || (m_next < data.kept.size() && data.kept[m_next] == m_column);
     } else if (tag.Is("/w:tc")) {
         if (m_inCell && !m_header) {
-            data.ends.push_back(data.values.size());
+            EndValue(data);
             ++m_next;
         }
         m_inCell = false;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ struct MergeData {
     std::vector<int> fieldSlot;  // per field asked for: its index in `kept`, -1 when no column has its name
     size_t records = 0;
     std::string values;          // record by record, kept column by kept column
-    std::vector<size_t> ends;    // where each value ends in `values`
+    std::vector<uint32_t> ends;  // where each value ends in `values`
 
     int Column(const QString& name) const;  // -1 when no field has that name (letter case aside)
     std::string_view Value(size_t record, size_t slot) const;

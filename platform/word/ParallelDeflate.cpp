@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int64_t kChunkBytes = 2 * 1024 * 1024;  // fewer cuts keep the file as small as one stream's
-constexpr size_t kSliceBytes = 256 * 1024;        // text handed to zlib at a time
+constexpr size_t kSliceBytes = 64 * 1024;         // text handed to zlib at a time
 constexpr size_t kDictionaryBytes = 32 * 1024;    // deflate's window
 constexpr unsigned kMaxWorkers = 16;
 
