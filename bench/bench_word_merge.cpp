@@ -275,7 +275,7 @@ void BM_YearEndMerge(benchmark::State& state)
     state.counters["employees"] = double(state.range(0));
 }
 
-BENCHMARK(BM_YearEndMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_YearEndMerge)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 } // namespace
 
