@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -280,11 +282,12 @@ void DocumentState::Release()
     merged.reset();
 }
 
-void DocumentState::CheckEditable() const
+void DocumentState::CheckEditable()
 {
     CheckOpen();
     if (merged)
         throw EOleException(QStringLiteral("El documento %1 es el resultado de una combinación y no se puede modificar.").arg(name));
+    untouched = false;
 }
 
 pugi::xml_node DocumentState::LastParagraph()
@@ -488,6 +491,49 @@ void DocumentState::WriteTo(const QString& path) const
     out.Write(path, &part);
 }
 
+void DocumentState::SaveTo(const QString& path)
+{
+    if (!untouched) {
+        WriteTo(path);
+        DiscardAside();
+        return;
+    }
+    // Aside in the same folder, so that the save still meets the folder's own errors.
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.~") + QFileInfo(path).fileName()
+                        + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, file.errorString()));
+    const QString written = file.fileName();
+    file.close();
+    try {
+        WriteTo(written);
+    } catch (const Exception& e) {
+        QFile::remove(written);
+        throw EOleException(QString(e.Message()).replace(written, path));
+    }
+    DiscardAside();
+    aside = written;
+}
+
+void DocumentState::Commit()
+{
+    WriteTo(fullName);
+    DiscardAside();
+}
+
+void DocumentState::DiscardAside()
+{
+    if (!aside.isEmpty() && !QFile::remove(aside) && QFileInfo::exists(aside))
+        qWarning().noquote() << QStringLiteral("No se pudo borrar el archivo %1").arg(aside);
+    aside.clear();
+}
+
+DocumentState::~DocumentState()
+{
+    DiscardAside();
+}
+
 // ---- AppState
 
 void AppState::CheckRunning() const
@@ -540,7 +586,10 @@ void AppState::ShowOpenDocuments()
         // Shown from the event loop: nobody is left to catch, so say it in the log.
         try {
             const QString path = doc->fullName.isEmpty() ? UntitledPath(doc->name) : doc->fullName;
-            doc->WriteTo(path);
+            if (doc->fullName.isEmpty())
+                doc->WriteTo(path);
+            else
+                doc->Commit();
             OpenDocumentForUser(path);
         } catch (const Exception& e) {
             qWarning().noquote() << e.Message();

@@ -46,12 +46,24 @@ struct TableState {
 };
 
 struct DocumentState {
+    DocumentState() = default;
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+    ~DocumentState();  // a save still held aside goes with the document
+
     std::weak_ptr<AppState> app;
     QString name;        // "Documento1" until saved, then the file name
     QString fullName;    // the file, empty until saved
     bool closed = false;
     bool saved = false;
     bool shown = false;
+    // A document made from a template and saved before anything is written
+    // into it is only the template's copy: that save goes to a file aside
+    // (`aside`), and the file under its name is written once the document is
+    // saved again, shown, printed or closed with saving. Closed unsaved, it
+    // leaves no such copy and any earlier file of that name as it was.
+    bool untouched = false;
+    QString aside;
     DocxPackage package;
     std::string mainPart;
     pugi::xml_document xml;
@@ -81,7 +93,9 @@ struct DocumentState {
 
     void CheckOpen() const;
     void Release();  // frees the content of a closed document
-    void CheckEditable() const;  // also refuses a merge result
+    // Every change passes here: also refuses a merge result and marks the
+    // document as written into.
+    void CheckEditable();
     pugi::xml_node LastParagraph();
     // The paragraph the selection types into, replacing a fully selected story first.
     pugi::xml_node InsertionParagraph();
@@ -99,6 +113,11 @@ struct DocumentState {
 
     // Serialises the document into a package file.
     void WriteTo(const QString& path) const;
+    // SaveAs: under `path`, or aside of it while the document is untouched.
+    void SaveTo(const QString& path);
+    // Writes the file under the document's name and drops what was held aside.
+    void Commit();
+    void DiscardAside();
     QByteArray SettingsXml(const std::string& settingsPart) const;
 };
 

@@ -20,6 +20,7 @@ TWordDocument TWordDocuments::Add(const QString& templatePath) const
                             + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
     doc->app = m_app;
     doc->name = QStringLiteral("Documento%1").arg(++m_app->untitled);
+    doc->untouched = true;
     return TWordDocument(m_app->Attach(doc));
 }
 
@@ -90,6 +91,7 @@ void TWordApplication::Quit() const
 {
     for (const auto& doc : m_app->documents) {
         doc->closed = true;
+        doc->DiscardAside();
         doc->Release();
     }
     m_app->documents.clear();

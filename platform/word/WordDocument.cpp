@@ -42,7 +42,7 @@ void TWordDocument::SaveAs(const QString& fileName) const
 {
     DocumentState& d = Checked(m_doc);
     const QString path = DocumentState::SavePathFor(fileName);
-    d.WriteTo(path);
+    d.SaveTo(path);
     d.fullName = path;
     d.name = QFileInfo(path).fileName();
     d.saved = true;
@@ -51,11 +51,12 @@ void TWordDocument::SaveAs(const QString& fileName) const
 void TWordDocument::Save() const
 {
     DocumentState& d = Checked(m_doc);
-    if (d.fullName.isEmpty()) {
-        SaveAs(d.name);
-        return;
-    }
-    d.WriteTo(d.fullName);
+    // Always under the name, also for a document not yet written into.
+    const QString path = d.fullName.isEmpty() ? DocumentState::SavePathFor(d.name) : d.fullName;
+    d.WriteTo(path);
+    d.DiscardAside();
+    d.fullName = path;
+    d.name = QFileInfo(path).fileName();
     d.saved = true;
 }
 
@@ -65,6 +66,7 @@ void TWordDocument::Close(bool saveChanges) const
     if (saveChanges)
         Save();
     d.closed = true;
+    d.DiscardAside();
     d.Release();
     if (auto app = d.app.lock())
         app->Detach(&d);
@@ -127,6 +129,9 @@ void TWordDocument::PrintOut(bool, bool, int range, const QString& outputFileNam
     DocumentState& d = Checked(m_doc);
     if (range != 0 || item != 0 || !outputFileName.isEmpty() || !from.isEmpty() || !to.isEmpty() || !pages.isEmpty())
         throw EOleException(QStringLiteral("Sólo se imprime el documento completo en la impresora predeterminada."));
+    // A copy held aside takes its name now: what is printed is complete.
+    if (!d.aside.isEmpty())
+        d.Commit();
     // The live document goes to the printer as it stands, without saving it.
     QTemporaryDir work;
     if (!work.isValid())

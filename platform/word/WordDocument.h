@@ -23,7 +23,10 @@ public:
     // Makes it the active document with its whole story selected.
     void Select() const;
     // Writes the document. A bare name goes into the user's documents folder;
-    // ".docx" is added unless the name ends in ".docx" or ".doc".
+    // ".docx" is added unless the name ends in ".docx" or ".doc". A document
+    // made from a template and saved before anything is written into it is
+    // held aside until it is saved again, shown, printed or closed with
+    // saving; closed without, it leaves no file under the name.
     void SaveAs(const QString& fileName) const;
     void Save() const;
     void Close(bool saveChanges = false) const;

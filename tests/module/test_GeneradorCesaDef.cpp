@@ -368,7 +368,16 @@ TEST_P(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
     forma->Edtfecpago->setText(QString());
     gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesadef.doc"));
     EXPECT_THROW(dtm->ConexionWord(QStringLiteral("VRCesadef.doc"), QStringLiteral("sin corte")), EConvertError);
-    EXPECT_TRUE(QFileInfo::exists(gVaWordDoc.FullName()));
+    // Saved under its name, but only aside until it is complete: closed
+    // unsaved, the unfilled copy leaves nothing under the name.
+    EXPECT_TRUE(gVaWordDoc.Saved());
+    const QString lStArchivo = gVaWordDoc.FullName();
+    EXPECT_EQ(QFileInfo(lStArchivo).fileName(), QStringLiteral("sin corte.docx"));
+    EXPECT_FALSE(QFileInfo::exists(lStArchivo));
+    gVaWordDoc.Close(false);
+    EXPECT_FALSE(QFileInfo::exists(lStArchivo));
+    EXPECT_EQ(QDir(QFileInfo(lStArchivo).path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 // What the user's word processor shows: the resolution converted by

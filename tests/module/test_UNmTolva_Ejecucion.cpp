@@ -2,6 +2,7 @@
 // empty type does, the template fetch, and screenshots of the form per type.
 #include "test_UNmTolva_Entorno.h"
 
+#include "DocxPackage.h"
 #include "SClientDataSet.h"
 #include "VLDBQbe.h"
 
@@ -223,6 +224,58 @@ TEST_F(Ejecucion, ADateOfDeathThatIsNoDateShowsItsMessageAndClosesTheDocument)
     EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'31/02/2025' is not a valid date")});
     EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
     EXPECT_FALSE(gVaWordApp->Visible());
+}
+
+// A run that fails once its document is saved under the employee's name
+// leaves no such file, and an earlier document of that name as it was; the
+// next good run leaves the filled document there.
+TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
+{
+    const QDir lDocumentos(RaizPruebas().path() + QStringLiteral("/Documents"));
+    const QByteArray lAnterior("resolución anterior del mismo empleado");
+    for (const bool lBoAnterior : {false, true}) {
+        SCOPED_TRACE(lBoAnterior ? "an old document there" : "no old document");
+        Completar(8);
+        m_cajas.clear();
+        QFile::remove(m_logErrores);
+        SClientDataSet* lQry = DtmNmTolva->QryNmcontr;
+        lQry->First();
+        const QString lStNombre = lQry->FieldByName(QStringLiteral("NOM_EMPL"))->AsString() + QLatin1Char(' ')
+                                  + lQry->FieldByName(QStringLiteral("APE_EMPL"))->AsString();
+        const QString lStArchivo = lDocumentos.filePath(lStNombre + QStringLiteral(".docx"));
+        QFile::remove(lStArchivo);
+        if (lBoAnterior) {
+            ASSERT_TRUE(lDocumentos.mkpath(QStringLiteral(".")));
+            QFile lViejo(lStArchivo);
+            ASSERT_TRUE(lViejo.open(QIODevice::WriteOnly));
+            lViejo.write(lAnterior);
+        }
+
+        f->EdtFecFall->setText(QStringLiteral("31/02/2025"));
+        Preliminar();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'31/02/2025' is not a valid date")});
+        QFile lQueda(lStArchivo);
+        if (lBoAnterior) {
+            ASSERT_TRUE(lQueda.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lQueda.readAll(), lAnterior);
+            lQueda.close();
+        } else {
+            EXPECT_FALSE(lQueda.exists());
+        }
+        EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        m_cajas.clear();
+        QFile::remove(m_logErrores);
+        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
+        Preliminar();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+        DocxPackage lLleno;
+        ASSERT_TRUE(lLleno.Read(lStArchivo));
+        EXPECT_TRUE(QString::fromUtf8(lLleno.Part("word/document.xml")).contains(lStNombre));
+        EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(Ejecucion, ScreenshotsWithASelectionLoaded)

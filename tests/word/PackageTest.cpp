@@ -109,6 +109,7 @@ TEST_F(WordTest, DocumentFromATemplateIsSavedAsADocument)
     spec.mainContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
     TWordDocument doc = NewDocument(spec);
     EXPECT_EQ(m_app.Documents().Item(1).Name(), doc.Name());
+    doc.Variables().Add(QStringLiteral("numreso"), QStringLiteral("25"));  // written into: saved under its name
     const SavedPackage saved = SaveAndRead(doc);
     const std::string& types = saved.parts.at("[Content_Types].xml");
     EXPECT_NE(types.find("document.main+xml"), std::string::npos);
@@ -124,6 +125,7 @@ TEST_F(WordTest, SaveAsPlacesBareNamesInTheDocumentsFolder)
         {QStringLiteral("Datos vnmtest.doc"), QStringLiteral("Datos vnmtest.doc")},
     };
     TWordDocument doc = NewDocument();
+    doc.Variables().Add(QStringLiteral("numreso"), QStringLiteral("25"));  // written into: saved under its name
     for (const Case& c : cases) {
         doc.SaveAs(c.given);
         const QString expected = PersonalDocumentsFolder() + QLatin1Char('/') + c.file;
