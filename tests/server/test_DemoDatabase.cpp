@@ -4,6 +4,8 @@
 #include "SysUtils.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,87 @@ TEST_P(DemoDatabaseTest, AMissingTemplateFolderLeavesTheDatabaseAsItWas)
     // a refresh puts the demo rows back
     CreateDemoDatabase(*db, QStringLiteral("otra"), QString());
     EXPECT_GT(db->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt(), rows);
+}
+
+// Every row of every table but the template store, as text, in a fixed order.
+QStringList RowsOutsideTheStore(TDbConnection& db)
+{
+    const QString tables = db.Engine() == TDbEngine::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
+        : QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename");
+    QStringList all;
+    for (const QVector<Variant>& t : db.Query(tables).rows) {
+        const QString table = VarToStr(t[0]);
+        if (table.compare(QStringLiteral("SV_PLANT"), Qt::CaseInsensitive) == 0)
+            continue;
+        QStringList rows;
+        for (const QVector<Variant>& row : db.Query(QStringLiteral("SELECT * FROM %1").arg(table)).rows) {
+            QStringList values;
+            for (const Variant& v : row)
+                values << (VarIsNull(v) ? QStringLiteral("<null>") : VarToStr(v));
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        all << table << rows;
+    }
+    return all;
+}
+
+// The tool's templates-only mode, as the run script calls it on a database
+// kept from an earlier build.
+TEST_P(DemoDatabaseTest, TheTemplatesOnlyModeBringsTheFoldersTemplatesAndTouchesNothingElse)
+{
+    const QString target = NewDatabase(GetParam());
+    db = TDbConnection::Open(target);
+    QTemporaryDir earlier;
+    QFile old(QDir(earlier.path()).filePath(QStringLiteral("VRCesadef.doc")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("de la versión anterior");
+    old.close();
+    CreateDemoDatabase(*db, QString::fromUtf8(kTestPassword), earlier.path());
+    db->Execute(QStringLiteral("INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES ('Propia.doc', :C)"),
+                {Variant(QByteArray("del usuario"))});
+    db->Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE COD_EMPR = 2"));  // what the user did meanwhile
+    const QStringList before = RowsOutsideTheStore(*db);
+    writeTemplate(QStringLiteral("VRCesadef.doc"), QByteArray("actual"));
+    writeTemplate(QStringLiteral("VRCesaExfalle.doc"), QByteArray("nueva"));
+
+    QProcess tool;
+    tool.start(QStringLiteral(VNM_DEMO_DB_TOOL), {QStringLiteral("--templates-only"), target, folder.path()});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    EXPECT_EQ(stored(QStringLiteral("VRCesaExfalle.doc")), QByteArray("nueva"));
+    EXPECT_EQ(stored(QStringLiteral("VRCesadef.doc")), QByteArray("actual"));
+    EXPECT_EQ(stored(QStringLiteral("Propia.doc")), QByteArray("del usuario"));
+    EXPECT_EQ(RowsOutsideTheStore(*db), before);
+}
+
+TEST_P(DemoDatabaseTest, TheTemplatesOnlyModeRefusesWhatItCannotDo)
+{
+    const QString target = NewDatabase(GetParam());
+    db = TDbConnection::Open(target);
+    CreateDemoDatabase(*db, QString::fromUtf8(kTestPassword), QString());
+    const QString missingFile = QDir(folder.path()).filePath(QStringLiteral("no-existe.db"));
+    struct Case { const char* what; QStringList args; int exitCode; };
+    const Case cases[] = {
+        {"no folder", {QStringLiteral("--templates-only"), target}, 2},
+        {"a missing SQLite file", {QStringLiteral("--templates-only"), missingFile, folder.path()}, 1},
+        {"a missing folder", {QStringLiteral("--templates-only"), target, folder.path() + QStringLiteral("/no")}, 1},
+    };
+    writeTemplate(QStringLiteral("VRCesadef.doc"), QByteArray("actual"));
+    const QStringList before = RowsOutsideTheStore(*db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess tool;
+        tool.start(QStringLiteral(VNM_DEMO_DB_TOOL), c.args);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), c.exitCode);
+        EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missingFile)) << "no empty database is made";
+    EXPECT_EQ(stored(QStringLiteral("VRCesadef.doc")), QByteArray("<none>"));
+    EXPECT_EQ(RowsOutsideTheStore(*db), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoDatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),

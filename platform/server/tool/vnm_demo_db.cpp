@@ -1,22 +1,45 @@
 // vnm-demo-db TARGET [TEMPLATES]: creates or refreshes the demo database.
+// vnm-demo-db --templates-only TARGET TEMPLATES: stores the templates of the
+// folder in an existing database's template store and touches nothing else,
+// so that a database made by an earlier build gets the current templates.
 // TARGET is a SQLite file or a PostgreSQL URI; TEMPLATES a folder of template
 // files for the server's template store. The demo users' password comes from
 // VNM_DEMO_PASSWORD.
 #include "DemoDatabase.h"
 #include "SysUtils.h"
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+
+void StoreTemplatesOnly(const QString& target, const QString& templatesDir)
+{
+    // Opening a missing SQLite file would make an empty database.
+    if (!TDbConnection::IsPostgreSQLTarget(target) && !QFileInfo::exists(target))
+        throw EDatabaseError(QStringLiteral("No existe la base de datos %1").arg(target));
+    std::unique_ptr<TDbConnection> db = TDbConnection::Open(target);
+    LoadTemplates(*db, templatesDir);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
-    if (args.size() < 2 || args.size() > 3) {
-        err << "uso: vnm-demo-db ARCHIVO_SQLITE|URI_POSTGRESQL [CARPETA_PLANTILLAS]\n";
+    const bool templatesOnly = args.value(1) == QStringLiteral("--templates-only");
+    if (templatesOnly ? args.size() != 4 : args.size() < 2 || args.size() > 3) {
+        err << "uso: vnm-demo-db ARCHIVO_SQLITE|URI_POSTGRESQL [CARPETA_PLANTILLAS]\n"
+               "     vnm-demo-db --templates-only ARCHIVO_SQLITE|URI_POSTGRESQL CARPETA_PLANTILLAS\n";
         return 2;
     }
     try {
+        if (templatesOnly) {
+            StoreTemplatesOnly(args[2], args[3]);
+            return 0;
+        }
         const QString password = DemoPassword();
         if (TDbConnection::IsPostgreSQLTarget(args[1]))
             CreateDemoDatabase(*TDbConnection::Open(args[1]), password, args.value(2));
