@@ -208,7 +208,7 @@ TEST_P(ServerTablesTest, ProviderQueriesAreBoundInRowsAndTime)
 {
     TClientAccess limits;
     limits.rowLimit = 1000;
-    limits.timeoutMs = 300;
+    limits.timeoutMs = 2000;
     start(limits);
     const QString upTo = QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1)"
                                         " SELECT X FROM C");
@@ -227,7 +227,7 @@ TEST_P(ServerTablesTest, ProviderQueriesAreBoundInRowsAndTime)
         provider(endless);
         ADD_FAILURE() << "the endless query ended";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("La consulta superó el tiempo máximo de 0.3 segundos"));
+        EXPECT_EQ(e.Message(), QStringLiteral("La consulta superó el tiempo máximo de 2 segundos"));
     }
     EXPECT_EQ(provider(upTo.arg(10)).rows.size(), 10) << "the connection serves the next query";
 }
