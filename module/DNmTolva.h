@@ -42,6 +42,19 @@ extern double gDbTotCesa;       // amount recognised by a definitive resolution
 extern double gDbNitBene;       // beneficiary of the latest garnishment found, 0 when none
 extern double gDbPorDesc;       // percentage of the latest garnishment found
 
+// The year-end merge (types 2 and 3): base concepts of the employee being
+// written and of the batch, whether any row was written, and the current
+// employee's concept names, base values and fund name.
+constexpr int cInParesBase = 13;  // concept and base pairs of the data source
+extern int gInNumBases;
+extern int gInMaxBases;
+extern bool gBoHayDatos;
+extern QString gArNomConc[];  // cInMaxDespachos + 1 slots each
+extern QString gArValBase[];
+extern QString gStFondo;
+// "C:\Varnel\Nubo\nm\wrk\DataDoc" + the session's user code + ".doc"
+QString RutaDatosCombinacion();
+
 // Number and date formats of the documents, after the regional settings.
 QString FormatoMonto(double pDbValor);        // 1.234.567,50
 QString FormatoCedula(double pDbValor);       // 79.123.456
@@ -151,6 +164,17 @@ public:
     void ExportaWordFonPriv(QChar certificado);
     void ExportaWordCeros();
     void ExportaWordExFallecido();
+
+    // The year-end merge of types 2 and 3: the data source of every selected
+    // employee, then the typed main document merged into one resolution each.
+    void ExportaWordCesaParFin();
+    void CrearCombCorrespondencia();
+    // The sixteen values of columns 1 to 16 in header order, `cons` an integer.
+    void LLenaDocTabla(const TWordDocument& pDocDatos, int pInFila, const QVector<Variant>& pVaValores,
+                       const QString* pArNomConc, const QString* pArValBase, int pInTabla);
+    void InsertLines(int LineNum);
+    void EscribirResolucionFinDeAno();  // the main document, typed at the selection
+    void TablasLiquidacion();           // its bases, totals and liquidated-total tables
 
     // Audit of the template table
     void QryNmRCertNewRecord(TDataSet* DataSet);

@@ -1108,14 +1108,6 @@ void TFrmNmTolva::CerrarWordFallido()
     }
 }
 
-// Types whose document writer is not part of this version stop before
-// anything is fetched or opened.
-static void NoDisponible()
-{
-    throw Exception(QStringLiteral("La resolución \"%1\" no está disponible en esta versión del módulo")
-                        .arg(Trim(kTipos[gInTipReso])));
-}
-
 void TFrmNmTolva::Despachar()
 {
     switch (gInTipReso) {
@@ -1164,9 +1156,18 @@ void TFrmNmTolva::Despachar()
         break;
     }
     case rsCesaParPublicos:
-    case rsCesaParPrivados:
-        NoDisponible();
+    case rsCesaParPrivados: {
+        SClientDataSet* q = DtmNmTolva->QryNmTolva;
+        // The merge documents this selection only: another type's rows give no resolution.
+        if (q->IsEmpty())
+            throw Exception(QStringLiteral("Debe selecionar un empleado"));
+        DtmGnLibre->InicLog();
+        AbrirPlantilla(QStringLiteral("VRCesapar.doc"), q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() +
+                                                            QLatin1Char(' ') +
+                                                            q->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString());
+        DtmNmTolva->ExportaWordCesaParFin();
         break;
+    }
     default:
         break;
     }

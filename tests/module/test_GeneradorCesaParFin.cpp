@@ -1,0 +1,342 @@
+// The year-end merge of types 2 and 3 on the demo data: the run started from
+// the preview button, the data source it builds, the merged document the user
+// is shown, and what the error log and the work folder hold afterwards.
+#include "test_Generador.h"
+
+#include "Dialogs.h"
+#include "MontoEscrito.h"
+#include "SysUtils.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+// Texts in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kSinBase =
+    QStringLiteral("El Empleado no Tiene Base para la Fecha de Liquidación y/o Tiene Errado el Prototipo Seleccionado");
+
+// One resolution of the merged document: its blocks from its title paragraph
+// to the block before the next title.
+struct TResolucion {
+    QVector<TBloque> bloques;
+    QStringList Lineas() const
+    {
+        QStringList l;
+        for (const TBloque& b : bloques)
+            l << (b.tabla ? QStringLiteral("[tabla]") : b.texto);
+        // The empty paragraphs that end a copy and open the next one.
+        while (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    }
+    QVector<TBloque> Tablas() const
+    {
+        QVector<TBloque> t;
+        for (const TBloque& b : bloques)
+            if (b.tabla)
+                t << b;
+        return t;
+    }
+};
+
+// Each copy opens with the empty paragraph of T1 and then its title.
+QVector<TResolucion> Resoluciones(const TDocumento& d)
+{
+    QVector<TResolucion> r;
+    for (const TBloque& b : d.cuerpo) {
+        if (!b.tabla && b.texto.startsWith(QStringLiteral("RESOLUCIÓN Nº ")))
+            r.append(TResolucion());
+        if (!r.isEmpty())
+            r.last().bloques << b;
+    }
+    return r;
+}
+
+QString Palabras(double valor)
+{
+    QString texto;
+    MontoEnLetras(1, FrmNmTolva->CdsTemporal, texto, valor);
+    return texto;
+}
+
+struct TEmpleadoSel {
+    double cedula;
+    QString nombre;
+};
+
+} // namespace
+
+class GeneradorCesaParFin : public Generador {
+protected:
+    void SetUp() override
+    {
+        Generador::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        forma->EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
+        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
+        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
+        forma->Edtproto->setText(QStringLiteral("1"));
+        forma->EdtIdentEmpl->setText(QStringLiteral("51789234"));
+        forma->EdtCodRespc->setText(QStringLiteral("79456123"));
+        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
+        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
+        forma->EdtCargoR->setText(QStringLiteral("Directora de la Unidad de Recursos Humanos ñ"));
+        forma->EdtRealizo->setText(QStringLiteral("JPR"));
+        forma->Edtnumreso->setText(QStringLiteral("25"));
+        forma->EdtFecreso->setText(QStringLiteral("15/01/2026"));
+        gStRutaFirma.clear();
+        gInCodProt = 1;
+        gInMaxBases = 0;
+        QDir().mkpath(MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+        SetMessageBoxHandler([this](const TMessageBoxRequest& r) {
+            mensajes << r.Text;
+            return int(mrOk);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetMessageBoxHandler(nullptr);
+        gStRutaFirma.clear();
+        gInCodProt = 0;
+        Generador::TearDown();
+    }
+
+    // Every row of the type's selection on the cut-off date, in its order.
+    QVector<TEmpleadoSel> AbrirTipo(int pInTipo, const QString& pStCorte = QStringLiteral("31/12/2025"))
+    {
+        gInTipReso = pInTipo;
+        forma->Edtfecpago->setText(pStCorte);
+        SClientDataSet* q = dtm->QryNmTolva;
+        q->Close();
+        q->SQL().Clear();
+        for (const QString& linea : seleccion)
+            q->SQL().Add(linea);
+        q->SQL().Add(QStringLiteral(" AND A.COD_EMPR = :PCODEMPR"));
+        q->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(1);
+        q->Open();
+        QVector<TEmpleadoSel> filas;
+        for (q->First(); !q->Eof(); q->Next())
+            filas.append({q->FieldByName(QStringLiteral("Cod_empl"))->AsFloat(),
+                          q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() + QLatin1Char(' ')
+                              + q->FieldByName(QStringLiteral("DtfApeEmpl"))->AsString()});
+        q->First();
+        return filas;
+    }
+
+    // The preview button, then the event loop that shows what the run left visible.
+    void Correr()
+    {
+        forma->BitBtnPreliminClick(nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    QStringList Abiertos() const
+    {
+        QFile f(RutaRaiz("abiertos.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The document the run showed, once the viewer has recorded it.
+    QString Mostrado() const
+    {
+        QTest::qWaitFor([&] { return !Abiertos().isEmpty(); }, 20000);
+        const QStringList a = Abiertos();
+        EXPECT_EQ(a.size(), 1) << "only the merged document is shown";
+        return a.isEmpty() ? QString() : a.last();
+    }
+
+    // Merged documents written for showing, whether or not a viewer has started.
+    static QStringList Combinados()
+    {
+        return QDir(PersonalDocumentsFolder()).entryList({QStringLiteral("Documento*.docx")});
+    }
+
+    QStringList LineasLog() const
+    {
+        QStringList l;
+        SClientDataSet* c = libre.CdsRptErrores;
+        for (c->First(); !c->Eof(); c->Next())
+            l << c->FieldByName(QStringLiteral("TXT_ERRO"))->AsString();
+        return l;
+    }
+
+    static QString LineaLog(const char* id, const QString& mensaje)
+    {
+        return QStringLiteral("<b>") + QLatin1String(id) + QStringLiteral("</b>  ") + mensaje;
+    }
+
+    QString RutaDatos() const { return MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk\\DataDocADMIN.doc")); }
+
+    QStringList mensajes;
+};
+
+// Type 2 on the demo data: E11 has bases only under the private prototype and
+// is skipped; the other employees get one resolution each, numbered from 25;
+// E93's fifteen concepts are more than the data source holds, which the log says.
+TEST_P(GeneradorCesaParFin, PublicFundRunMergesOneResolutionPerEmployeeWithBases)
+{
+    const QVector<TEmpleadoSel> filas = AbrirTipo(2);
+    ASSERT_GE(filas.size(), 3);
+    Correr();
+
+    const TDocumento d = generador::LeerDocx(Mostrado());
+    const QVector<TResolucion> res = Resoluciones(d);
+    QVector<TEmpleadoSel> escritos;
+    for (const TEmpleadoSel& e : filas)
+        if (e.cedula != 39876543)
+            escritos << e;
+    ASSERT_EQ(res.size(), escritos.size());
+    for (int i = 0; i < res.size(); ++i) {
+        SCOPED_TRACE(escritos[i].nombre.toStdString());
+        EXPECT_EQ(res[i].bloques.first().texto, QStringLiteral("RESOLUCIÓN Nº %1  del 15 de enero de 2026").arg(25 + i));
+        EXPECT_TRUE(res[i].Lineas().join('|').contains(QStringLiteral("Que ") + escritos[i].nombre
+                                                           + QStringLiteral(" con cédula de ciudadanía número ")));
+    }
+    EXPECT_FALSE(d.Lineas(d.cuerpo).join('|').contains(QStringLiteral("39.876.543")));
+    EXPECT_EQ(LineasLog(), (QStringList{LineaLog("39876543", kSinBase),
+                                        LineaLog("93000001", QStringLiteral("El Empleado Tiene 15 Conceptos de Base; la "
+                                                                            "Resolución Muestra solo los Primeros 13"))}));
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique")});
+    EXPECT_TRUE(forma->BitBtnErrores->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos())) << "the data source is deleted after the run";
+}
+
+// The same employees merged as type 2 and as type 3: the two documents
+// differ only in table 3 and in the end of the second article. The lines of
+// the first resolution are the typed texts, character for character.
+TEST_P(GeneradorCesaParFin, PublicAndPrivateFundDifferOnlyInTableThreeAndSecondArticle)
+{
+    AbrirTipo(2);
+    std::map<int, TResolucion> primera;
+    for (int tipo : {2, 3}) {
+        gInTipReso = tipo;   // the type-2 selection stays open
+        QFile::remove(RutaRaiz("abiertos.txt"));
+        try { Correr(); } catch (const Exception& e) { ADD_FAILURE() << e.Message().toStdString(); }
+        const QVector<TResolucion> res = Resoluciones(generador::LeerDocx(Mostrado()));
+        ASSERT_FALSE(res.isEmpty());
+        primera[tipo] = res.first();
+    }
+    const QString nombre = QStringLiteral("ADRIANA PATRICIA MORENO QUINTERO");
+    const QString letras = Palabras(3431875);
+    const QString segundo = QStringLiteral("ARTICULO SEGUNDO.- La suma reconocida en el artículo primero, es decir ") + letras
+        + QStringLiteral("($ 3.431.875,00), será consignada a la cuenta individual de Fondo Nacional del Ahorro de la cuenta global, ");
+    QStringList esperado = {
+        "RESOLUCIÓN Nº 25  del 15 de enero de 2026", "",
+        "Por la cual se liquida un auxilio de cesantía anualizada ", "",
+        "DIRECTORA DE LA UNIDAD DE RECURSOS HUMANOS ñ",
+        "En ejercicio de sus facultades legales estatutarias y en especial de las conferidas por el artículo 31 del "
+        "Estatuto de Ostreval ", "", " CONSIDERANDO: ", "",
+        "Que " + nombre + " con cédula de ciudadanía número 52.345.678 quien desempeña en la actualidad el cargo de "
+        "ESCRIBIENTE del(la) JURISDICCION ORDINARIA LABORAL DE BOGOTA tiene derecho al auxilio de cesantías por el "
+        "periodo comprendido entre el 01 de enero de 2025 y el 31 de diciembre de 2025, de conformidad con lo previsto "
+        "en el Decreto 3118 del 26 de Diciembre  de 1968 y demás disposiciones legales vigentes. ", "",
+        "Que de acuerdo con la siguiente liquidación tiene derecho a: ", "",
+        "Tiempo de Servicio:   01 de enero de 2025 y el 31 de diciembre de 2025", "Días de interrupción:  0",
+        "Días laborados:          360", "Coeficiente:                1", "",
+        "[tabla]", "", "[tabla]", "", "[tabla]", "", "", "RESUELVE", "",
+        "ARTICULO PRIMERO.- Reconocer a favor de " + nombre + " con la cédula de ciudadanía número 52.345.678 la suma de "
+            + letras + "($ 3.431.875,00 ), por concepto de cesantía anualizada de conformidad con lo expuesto en la parte "
+            "motiva del presente acto administrativo.", "",
+        segundo + "a la cual se giran doceavas anticipadas, advirtiendo que el aludido fondo reconocerá y abonará  los "
+            "intereses a las mismas según lo establecido en el articulo 12 de la ley 432 de 1998.", "",
+        "ARTICULO TERCERO.- La presente Resolución rige a partir de la fecha de su expedición y contra ella, en caso de "
+        "tratarse de actos expedidos por las Direcciones Seccionales de Ostreval procede el recurso de reposición y en "
+        "subsidio el de apelación y en caso de tratarse de actos expedidos por la Dirección Ejecutiva de Ostreval procede "
+        "el recurso de reposición, los cuales podrán interponer dentro de los diez (10) días siguientes a su "
+        "notificación, con el lleno de los requisitos establecidos en el artículo 67 Ley 1437 de 2011.", "", "",
+        "NOTIFÍQUESE Y CUMPLASE", "Dada en Bogotá D.C., a los 15  días de enero de 2026", "", "",
+        QString(42, QLatin1Char('_')), "MARTA LUCIA ROJAS DIAZ", "RH/N JPR", "", "", "NOTIFICACIÓN", "",
+        "EN LA FECHA______________DE ___________DEL AÑO__________________NOTIFIQUÉ PERSONALMENTE DEL CONTENIDO DE LA "
+        "PRESENTE RESOLUCIÓN A " + nombre + ", QUIEN SE IDENTIFICA CON CÉDULA DE CIUDADANÍA No. 52.345.678", "", "",
+        "SE DEJA CONSTANCIA QUE EL INTERESADO HA RECIBIDO UNA COPIA INTEGRA, AUTENTICA Y GRATUITA DEL PRESENTE ACTO "
+        "ADMINISTRATIVO.", "", "", "RENUNCIA A TERMINOS SI _____  NO _____ ", "",
+        "EL NOTIFICADO" + QString(52, QLatin1Char('_')), "", "", "", "EL NOTIFICADOR" + QString(52, QLatin1Char('_'))};
+    EXPECT_EQ(primera[2].Lineas(), esperado);
+    const int iSegundo = int(esperado.indexOf(QRegularExpression(QStringLiteral("^ARTICULO SEGUNDO"))));
+    esperado[iSegundo] = segundo + "de la Ostreval para los Fondos Privados. ";
+    EXPECT_EQ(primera[3].Lineas(), esperado);
+
+    const QVector<TBloque> t2 = primera[2].Tablas(), t3 = primera[3].Tablas();
+    ASSERT_EQ(t2.size(), 3);
+    ASSERT_EQ(t3.size(), 3);
+    QVector<QVector<QString>> bases = {{"Asignacion Basica", "2.850.000,00"},
+                                       {"Bonificacion por Servicios Prestados", "83.125,00"},
+                                       {"Prima de Servicios", "118.750,00"},
+                                       {"Prima de Vacaciones", "118.750,00"},
+                                       {"Prima de Navidad", "261.250,00"}};
+    while (bases.size() < 13)   // E93's fifteen concepts make the table 13 rows, the data source's pairs
+        bases.append({QString(), QString()});
+    for (const auto* t : {&t2, &t3}) {
+        EXPECT_EQ((*t)[0].celdas, bases);
+        EXPECT_EQ((*t)[1].celdas, (QVector<QVector<QString>>{{"Total Salario Base de Liquidación ", "3.431.875,00"},
+                                                              {"Total Cesantía ", "3.431.875,00"}}));
+    }
+    EXPECT_EQ(t2[2].celdas, (QVector<QVector<QString>>{{"Total Cesantía Liquidada ", "3.431.875,00"}, {" ", " "}}));
+    EXPECT_EQ(t3[2].celdas, (QVector<QVector<QString>>{{"Intereses de Ley Proporcional (12%) ", "0,00"},
+                                                        {"Total Cesantía Liquidada ", "3.431.875,00"}}));
+}
+
+// The data source as the pass leaves it, read before the run would delete
+// it: the header of 42 names, one row per written employee in selection
+// order with its consecutive number, every column in its format.
+TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenEmployee)
+{
+    AbrirTipo(3);
+    gInCodProt = 2;
+    forma->Edtnumreso->setText(QStringLiteral("7"));
+    gStInfoSecc = dtm->BuscaInfosecc();
+    gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesapar.doc"));
+    dtm->ConexionWord(QStringLiteral("VRCesapar.doc"), QStringLiteral("fin de año"));
+    libre.InicLog();
+    dtm->QryNmBases->SQL().Add(QStringLiteral(" and a.cod_prot = 2"));
+    dtm->QryNmBases->SQL().Add(QStringLiteral(" order by a.cod_conc"));
+    dtm->CrearCombCorrespondencia();
+
+    const TDocumento fuente = generador::LeerDocx(RutaDatos());
+    ASSERT_EQ(fuente.cuerpo.size(), 2);
+    const QVector<QVector<QString>>& filas = fuente.cuerpo[0].celdas;
+    ASSERT_GE(filas.size(), 2);
+    QStringList encabezado(filas[0].begin(), filas[0].end());
+    EXPECT_EQ(encabezado.size(), 42);
+    EXPECT_EQ(encabezado.mid(0, 16).join(','), "NomEmple,CodEmple,Seccional,cargo,nivel,tserv,diai,dial,coef,totc,int,tliq,totb,cons,valletra,fondo");
+    EXPECT_EQ(encabezado.mid(16, 4).join(','), "con1,bas1,con2,bas2");
+    EXPECT_EQ(encabezado.last(), "bas13");
+
+    // E15 (94512378) has no bases: no row, no number, one log line.
+    QStringList cedulas;
+    for (int r = 1; r < filas.size(); ++r) {
+        cedulas << filas[r][1];
+        EXPECT_EQ(filas[r][13], QString::number(6 + r)) << r;
+    }
+    EXPECT_FALSE(cedulas.contains(QStringLiteral("94.512.378")));
+    EXPECT_EQ(LineasLog(), QStringList{LineaLog("94512378", kSinBase)});
+    EXPECT_TRUE(gBoHayDatos);
+    EXPECT_EQ(gInMaxBases, 7);
+
+    const int fila = int(cedulas.indexOf(QStringLiteral("1.019.087.654"))) + 1;
+    ASSERT_GT(fila, 0);
+    const QVector<QString>& e = filas[fila];
+    const QStringList esperado16 = {
+        "NATALIA RINCON BOHORQUEZ", "1.019.087.654", "RAMA JUDICIAL\rSECCIONAL BOGOTA", "PROFESIONAL UNIVERSITARIO GRADO 11",
+        "DIRECCION EJECUTIVA - NIVEL CENTRAL", "01 de enero de 2025 y el 31 de diciembre de 2025", "0", "360", "1",
+        "6.382.083,32", "765.850,00", "7.147.933,32", "6.382.083,32", QString::number(6 + fila),
+        Palabras(7147933.32), "Pensiones y Cesantias Porvenir S.a."};
+    const QStringList fila16(e.begin(), e.begin() + 16);
+    EXPECT_EQ(fila16.join(QLatin1Char(0x7c)).toStdString(), esperado16.join(QLatin1Char(0x7c)).toStdString());
+    EXPECT_EQ(QStringList(e.begin() + 16, e.begin() + 20).join('|'),
+              "Asignacion Basica|5.300.000,00|Bonificacion por Servicios Prestados|154.583,33");
+    EXPECT_EQ(QStringList(e.begin() + 26, e.end()).join(QString()), QString()) << "pairs beyond the employee's five stay empty";
+}
+
+VNM_GENERADOR_MOTORES(GeneradorCesaParFin);
