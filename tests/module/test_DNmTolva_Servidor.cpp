@@ -158,9 +158,9 @@ TEST_P(ModuloServidor, EveryDatasetOpensOnTheDemoDataWithItsFields)
 {
     const Variant dic31 = Fecha(2025, 12, 31);
     const std::vector<TApertura> casos = {
-        {"QryNmTolva", {}, 35},
+        {"QryNmTolva", {}, 36},
         {"QryNmCespa", {}, 5},
-        {"QryNmcontr", {}, 32},
+        {"QryNmcontr", {}, 33},
         {"QryGnEmpre", {Sm(1)}, 1},
         {"Qryseccional", {Sm(1)}, 4},
         {"QryGnInfsc", {Sm(1), "MGOMEZ"}, 1},
@@ -222,18 +222,18 @@ TEST_P(ModuloServidor, TheSelectionAddsTheTypeLinesAndTheCutOffDateLine)
         {0, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
         {1, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
         {5, "31/12/2025", {kActivos, kDefinitiva, kFecha}, 8},
-        {2, "31/12/2025", {kFinAno, " AND B.TIP_REGI = 'O'", kFecha}, 7},
+        {2, "31/12/2025", {kFinAno, " AND B.TIP_REGI = 'O'", kFecha}, 8},
         {3, "31/12/2025", {kFinAno, " AND B.TIP_REGI = 'C'", kFecha}, 7},
         // every contract state and both severance kinds of the date
-        {6, "31/12/2025", {kFecha}, 24},
-        {4, "31/12/2025", {kFecha}, 24},
-        {7, "31/12/2025", {kFecha}, 24},
-        {8, "31/12/2025", {kFecha}, 24},
-        {9, "31/12/2025", {kFecha}, 24},
-        {-1, "31/12/2025", {kFecha}, 24},
+        {6, "31/12/2025", {kFecha}, 25},
+        {4, "31/12/2025", {kFecha}, 25},
+        {7, "31/12/2025", {kFecha}, 25},
+        {8, "31/12/2025", {kFecha}, 25},
+        {9, "31/12/2025", {kFecha}, 25},
+        {-1, "31/12/2025", {kFecha}, 25},
         // an empty date reads every period
         {0, "", {kActivos, kDefinitiva}, 12},
-        {6, "", {}, 35},
+        {6, "", {}, 36},
         {0, "01/01/2000", {kActivos, kDefinitiva, kFecha}, 0},
     };
     for (const TLineasTipo& c : casos) {

@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -57,6 +56,15 @@ QVector<TResolucion> Resoluciones(const TDocumento& d)
             r.last().bloques << b;
     }
     return r;
+}
+
+// The first line that starts with `inicio`, or -1.
+int Indice(const QStringList& lineas, const QString& inicio)
+{
+    for (int i = 0; i < lineas.size(); ++i)
+        if (lineas[i].startsWith(inicio))
+            return i;
+    return -1;
 }
 
 QString Palabras(double valor)
@@ -263,7 +271,8 @@ TEST_P(GeneradorCesaParFin, PublicAndPrivateFundDifferOnlyInTableThreeAndSecondA
         "ADMINISTRATIVO.", "", "", "RENUNCIA A TERMINOS SI _____  NO _____ ", "",
         "EL NOTIFICADO" + QString(52, QLatin1Char('_')), "", "", "", "EL NOTIFICADOR" + QString(52, QLatin1Char('_'))};
     EXPECT_EQ(primera[2].Lineas(), esperado);
-    const int iSegundo = int(esperado.indexOf(QRegularExpression(QStringLiteral("^ARTICULO SEGUNDO"))));
+    const int iSegundo = Indice(esperado, QStringLiteral("ARTICULO SEGUNDO"));
+    ASSERT_GE(iSegundo, 0);
     esperado[iSegundo] = segundo + "de la Ostreval para los Fondos Privados. ";
     EXPECT_EQ(primera[3].Lineas(), esperado);
 
@@ -337,6 +346,149 @@ TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenE
     EXPECT_EQ(QStringList(e.begin() + 16, e.begin() + 20).join('|'),
               "Asignacion Basica|5.300.000,00|Bonificacion por Servicios Prestados|154.583,33");
     EXPECT_EQ(QStringList(e.begin() + 26, e.end()).join(QString()), QString()) << "pairs beyond the employee's five stay empty";
+}
+
+// Type 3 with the public prototype: nobody has bases. Word is quit without a
+// merge, every employee is in the log, the message is shown, nothing is
+// shown as a document and the data source is gone.
+TEST_P(GeneradorCesaParFin, RunWithoutAnyBasesShowsNoDocumentAndReportsEveryEmployee)
+{
+    const QVector<TEmpleadoSel> filas = AbrirTipo(3);
+    ASSERT_FALSE(filas.isEmpty());
+    Correr();
+    EXPECT_TRUE(Combinados().isEmpty());
+    QStringList esperado;
+    for (const TEmpleadoSel& e : filas)
+        esperado << LineaLog(qPrintable(QString::number(qint64(e.cedula))), kSinBase);
+    EXPECT_EQ(LineasLog(), esperado);
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique")});
+    EXPECT_TRUE(forma->BitBtnErrores->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos()));
+    EXPECT_EQ(gVaWordApp->Documents().Count(), 0) << "Word was quit";
+}
+
+// Another type's rows pass the form's employee check, but the merge has
+// nobody to document: the run stops before anything is fetched or opened.
+TEST_P(GeneradorCesaParFin, EmptySelectionStopsBeforeTheTemplateIsFetched)
+{
+    forma->Edtfecpago->setText(QStringLiteral("31/12/2025"));
+    dtm->QryNmCespa->Open();
+    ASSERT_FALSE(dtm->QryNmCespa->IsEmpty());
+    AbrirTipo(2, QStringLiteral("31/12/2030"));
+    ASSERT_TRUE(dtm->QryNmTolva->IsEmpty());
+    try {
+        Correr();
+        ADD_FAILURE() << "the run went on without employees";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Debe selecionar un empleado");
+    }
+    EXPECT_FALSE(QFileInfo::exists(forma->RutaTrabajoLocal() + QStringLiteral("VRCesapar.doc")));
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos()));
+    EXPECT_TRUE(Combinados().isEmpty());
+}
+
+// A failure midway reaches the run's handler: its message goes to the user,
+// the template copy is closed, Word is quit, and no merged document is shown.
+TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
+{
+    struct TCaso {
+        const char* caso;
+        std::function<void(TDtmNmTolva&, TFrmNmTolva&)> preparar;
+        const char* mensaje;   // start of the message the user sees
+    };
+    const TCaso casos[] = {
+        {"starting number", [](TDtmNmTolva&, TFrmNmTolva& f) { f.Edtnumreso->setText(QStringLiteral("25A")); },
+         "'25A' is not a valid integer value"},
+        {"server error in a re-query",
+         [](TDtmNmTolva& d, TFrmNmTolva&) { d.QryNmEnti->SQL().SetStrings(1, QStringLiteral("FROM NM_NOEXISTE A,NM_ENTID B")); },
+         ""},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        AbrirTipo(2);
+        forma->Edtnumreso->setText(QStringLiteral("25"));
+        forma->EdtFecreso->setText(QStringLiteral("15/01/2026"));
+        const QString sentencia = dtm->QryNmEnti->SQL().Text();
+        c.preparar(*dtm, *forma);
+        try {
+            Correr();
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.mensaje))) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_TRUE(Combinados().isEmpty());
+        EXPECT_EQ(gVaWordApp->Documents().Count(), 0) << "Word was quit";
+        dtm->QryNmEnti->Close();
+        dtm->QryNmEnti->SQL().SetText(sentencia);
+    }
+}
+
+// The signature picture goes in the middle cell of a table of its own in
+// every resolution; without a picture path there is no fourth table.
+TEST_P(GeneradorCesaParFin, SignaturePictureTableOnlyWithAPicturePath)
+{
+    QImage firma(60, 30, QImage::Format_RGB32);
+    firma.fill(Qt::darkBlue);
+    ASSERT_TRUE(firma.save(RutaRaiz("firma.png")));
+    for (const bool conFirma : {false, true}) {
+        SCOPED_TRACE(conFirma);
+        gStRutaFirma = conFirma ? RutaRaiz("firma.png") : QString();
+        AbrirTipo(2);
+        QFile::remove(RutaRaiz("abiertos.txt"));
+        Correr();
+        const QString ruta = Mostrado();
+        const QVector<TResolucion> res = Resoluciones(generador::LeerDocx(ruta));
+        ASSERT_FALSE(res.isEmpty());
+        for (const TResolucion& r : res) {
+            const QStringList l = r.Lineas();
+            const int dada = Indice(l, QStringLiteral("Dada en "));
+            ASSERT_GE(dada, 0);
+            EXPECT_EQ(l.mid(dada + 1, 4), conFirma ? (QStringList{"", "", "[tabla]", QString(42, QLatin1Char('_'))})
+                                                   : (QStringList{"", "", QString(42, QLatin1Char('_')), "MARTA LUCIA ROJAS DIAZ"}));
+            EXPECT_EQ(r.Tablas().size(), conFirma ? 4 : 3);
+        }
+        DocxPackage paquete;
+        ASSERT_TRUE(paquete.Read(ruta));
+        const QByteArray xml = paquete.Part("word/document.xml");
+        EXPECT_EQ(xml.count("<wp:docPr "), conFirma ? res.size() : 0);
+    }
+}
+
+// What the user's word processor shows: the merged document of two
+// employees converted by LibreOffice, each resolution starting a page.
+TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils missing";
+    AbrirTipo(2);
+    dtm->QryNmTolva->SetFilter(QStringLiteral("Cod_empl < 60000000"));
+    dtm->QryNmTolva->SetFiltered(true);
+    dtm->QryNmTolva->First();
+    ASSERT_GE(dtm->QryNmTolva->RecordCount(), 2);
+    Correr();
+    const QString docx = Mostrado();
+    QProcess convertir;
+    convertir.start(QStringLiteral("soffice"),
+                    {QStringLiteral("--headless"),
+                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(RutaRaiz("perfil")).toString(),
+                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), RutaRaiz("pdf"), docx});
+    ASSERT_TRUE(convertir.waitForFinished(120000));
+    const QString pdf = RutaRaiz("pdf") + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf");
+    QProcess leer;
+    leer.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(leer.waitForFinished(60000));
+    const QStringList paginas = QString::fromUtf8(leer.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList inicios;
+    for (const QString& p : paginas)
+        if (p.trimmed().startsWith(QStringLiteral("RESOLUCIÓN Nº ")))
+            inicios << p.trimmed().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(inicios, (QStringList{"RESOLUCIÓN Nº 25 del 15 de enero de 2026", "RESOLUCIÓN Nº 26 del 15 de enero de 2026"}));
+    const QString todo = paginas.join(QLatin1Char(' ')).simplified();
+    for (const char* parte : {"ADRIANA PATRICIA MORENO QUINTERO", "Asignacion Basica", "Total Cesantía Liquidada",
+                              "RESUELVE", "EL NOTIFICADOR"})
+        EXPECT_TRUE(todo.contains(QString::fromUtf8(parte))) << parte;
 }
 
 VNM_GENERADOR_MOTORES(GeneradorCesaParFin);

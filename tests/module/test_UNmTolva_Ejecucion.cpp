@@ -134,18 +134,6 @@ TEST_F(Ejecucion, APrototypeNarrowsTheBasesStatements)
     EXPECT_EQ(DtmNmTolva->QryNmBases->Params().Count(), 5);
 }
 
-TEST_F(Ejecucion, TypesWithoutTheirWriterSayWhyAndFetchNothing)
-{
-    for (int lInTipo : {2}) {
-        Completar(lInTipo);
-        m_cajas.clear();
-        QFile::remove(m_logErrores);
-        Preliminar();
-        ASSERT_EQ(MensajesMostrados().size(), 1) << lInTipo;
-        EXPECT_TRUE(MensajesMostrados()[0].contains(QStringLiteral("no está disponible"))) << Mostrados();
-    }
-}
-
 TEST_F(Ejecucion, RetroactiveRunsFetchTheirTemplateAndWriteTheResolution)
 {
     for (const auto& [lInTipo, lStPlantilla] : {std::pair{5, "VRetroDef.doc"}, std::pair{6, "VRetroPar.doc"}}) {

@@ -59,14 +59,14 @@ std::vector<StatementCase> cases()
     const Variant dec31 = date(2025, 12, 31);
     return {
         {"QryNmTolva type 0", kNmTolva + QStringList{" AND A.IND_ACTI in ('I' , 'R' )", " AND B.TIP_CESA = 'D'", kDateLine}, {dec31}, 8},
-        {"QryNmTolva type 2", kNmTolva + QStringList{" AND B.TIP_CESA = 'F'", " AND B.TIP_REGI = 'O'", kDateLine}, {dec31}, 7},
+        {"QryNmTolva type 2", kNmTolva + QStringList{" AND B.TIP_CESA = 'F'", " AND B.TIP_REGI = 'O'", kDateLine}, {dec31}, 8},
         {"QryNmTolva type 3", kNmTolva + QStringList{" AND B.TIP_CESA = 'F'", " AND B.TIP_REGI = 'C'", kDateLine}, {dec31}, 7},
-        {"QryNmTolva type 6", kNmTolva + QStringList{kDateLine}, {dec31}, 24},
-        {"QryNmTolva no date", kNmTolva, {}, 35},
+        {"QryNmTolva type 6", kNmTolva + QStringList{kDateLine}, {dec31}, 25},
+        {"QryNmTolva no date", kNmTolva, {}, 36},
         {"QryNmCespa", kNmCespa + QStringList{" AND B.FEC_LIQU = :PFECESA "}, {dec31}, 3},
         {"QryNmcontr", {"SELECT A.NRO_CONT,B.COD_EMPL,B.NOM_EMPL,B.APE_EMPL,B.SEX_EMPL,C.COD_CARG,C.NOM_CARG,",
                         "       A.FEC_CESA", "FROM NM_CONTR A,BI_EMPLE B,BI_CARGO C", "WHERE A.COD_EMPR = B.COD_EMPR",
-                        " AND  A.COD_EMPL = B.COD_EMPL", " AND  A.COD_EMPR = C.COD_EMPR", " AND  A.COD_CARG = C.COD_CARG"}, {}, 32},
+                        " AND  A.COD_EMPL = B.COD_EMPL", " AND  A.COD_EMPR = C.COD_EMPR", " AND  A.COD_CARG = C.COD_CARG"}, {}, 33},
         {"Qryseccional", {"select  COD_SECC, NOM_SECC, NIT_SECC   ", "from GN_INFSC  ", "where   COD_EMPR =:pcodempr",
                           "  and    NIT_SECC  >200"}, {sm(1)}, 4},
         {"QryGnInfsc", {"select A.COD_SECC,A.NOM_SECC,A.NIT_SECC,A.DIR_SECC,A.TEL_SECC", "from GN_INFSC  A,GN_REUSC B ",
