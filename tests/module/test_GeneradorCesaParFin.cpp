@@ -225,22 +225,28 @@ TEST_P(GeneradorCesaParFin, PublicFundRunMergesOneResolutionPerEmployeeWithBases
 // the first resolution are the typed texts, character for character.
 TEST_P(GeneradorCesaParFin, PublicAndPrivateFundDifferOnlyInTableThreeAndSecondArticle)
 {
-    AbrirTipo(2);
+    // E06's resolution, wherever the engine puts her among the written employees.
+    int lugar = 0;
+    for (const TEmpleadoSel& e : AbrirTipo(2)) {
+        if (e.cedula == 52345678)
+            break;
+        lugar += e.cedula != 39876543;
+    }
     std::map<int, TResolucion> primera;
     for (int tipo : {2, 3}) {
         gInTipReso = tipo;   // the type-2 selection stays open
         QFile::remove(RutaRaiz("abiertos.txt"));
         try { Correr(); } catch (const Exception& e) { ADD_FAILURE() << e.Message().toStdString(); }
         const QVector<TResolucion> res = Resoluciones(generador::LeerDocx(Mostrado()));
-        ASSERT_FALSE(res.isEmpty());
-        primera[tipo] = res.first();
+        ASSERT_GT(res.size(), lugar);
+        primera[tipo] = res[lugar];
     }
     const QString nombre = QStringLiteral("ADRIANA PATRICIA MORENO QUINTERO");
     const QString letras = Palabras(3431875);
     const QString segundo = QStringLiteral("ARTICULO SEGUNDO.- La suma reconocida en el artículo primero, es decir ") + letras
         + QStringLiteral("($ 3.431.875,00), será consignada a la cuenta individual de Fondo Nacional del Ahorro de la cuenta global, ");
     QStringList esperado = {
-        "RESOLUCIÓN Nº 25  del 15 de enero de 2026", "",
+        QStringLiteral("RESOLUCIÓN Nº %1  del 15 de enero de 2026").arg(25 + lugar), "",
         "Por la cual se liquida un auxilio de cesantía anualizada ", "",
         "DIRECTORA DE LA UNIDAD DE RECURSOS HUMANOS ñ",
         "En ejercicio de sus facultades legales estatutarias y en especial de las conferidas por el artículo 31 del "
