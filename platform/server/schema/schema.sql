@@ -596,6 +596,8 @@ CREATE TABLE NM_CUENT (
   NRO_CUEN VARCHAR(20),
   PRIMARY KEY (COD_EMPR, RMT_CUEN)
 );
+-- A year-end merge looks up the account of every selected employee's contract.
+CREATE INDEX NM_CUENT_EMPL ON NM_CUENT (COD_EMPR, COD_EMPL, NRO_CONT);
 
 -- Word template of each company (bare file name in the work folder).
 CREATE TABLE NM_RCERT (
