@@ -80,6 +80,8 @@ void TDtmNmTolva::CrearCombCorrespondencia()
     const Variant lVaEmpresa(Application->Tag());
     const bool lBoSeccional = CodigoSeccional(QryGnInfsc) != 0;
     const QString lStSeccional = Trim(TextoMemo(FrmNmTolva->EdtSeccional));
+    // The company's currency texts are the same for every employee: read once.
+    CargarTextosMoneda(Application->Tag(), FrmNmTolva->CdsTemporal);
 
     while (!QryNmTolva->Eof()) {
         const double lDbEmpleado = Valor(QryNmTolva, "Cod_empl");
@@ -121,8 +123,7 @@ void TDtmNmTolva::CrearCombCorrespondencia()
 
         const double lDbPces = Valor(QryNmTolva, "VAL_PCES");
         const double lDbPint = Valor(QryNmTolva, "VAL_PINT");
-        QString lStLetras;
-        MontoEnLetras(Application->Tag(), FrmNmTolva->CdsTemporal, lStLetras, lDbPces + lDbPint);
+        const QString lStLetras = MontoConTextos(lDbPces + lDbPint, gTextosMoneda);
         const QString lStPeriodo = FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
             + QStringLiteral(" y el ") + FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_HAST")));
         DtmGnLibre->ReConsultar(QryNmEnti, {lVaEmpresa, lVaEmpleado, lVaContrato});

@@ -45,6 +45,13 @@ struct StmtDeleter {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
+// A cached statement is reset after each use, so that it holds no read lock.
+struct ResetGuard {
+    sqlite3_stmt* s;
+    sqlite3_stmt* get() const { return s; }
+    ~ResetGuard() { sqlite3_reset(s); }
+};
+
 bool isNumericType(TFieldType t)
 {
     return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint
@@ -165,8 +172,14 @@ int TSQLiteConnection::progress(void* self)
     return connection->m_deadline != 0 && QDateTime::currentMSecsSinceEpoch() > connection->m_deadline ? 1 : 0;
 }
 
+struct TSQLiteConnection::TCachedStatement {
+    TParsedStatement parsed;
+    StmtPtr stmt;
+};
+
 TSQLiteConnection::~TSQLiteConnection()
 {
+    m_statements.clear();
     sqlite3_close_v2(m_db);
 }
 
@@ -280,25 +293,43 @@ TPacketField TSQLiteConnection::computedField(const QString& name, const QVector
     return known != types.constEnd() ? *known : fieldFromValues(name, rows, col);
 }
 
-sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params, bool readOnly)
+TSQLiteConnection::TCachedStatement& TSQLiteConnection::cached(const QString& sql, bool readOnly)
 {
-    TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Question);
-    CheckStatement(parsed, params.size(), readOnly);
+    const QString key = (readOnly ? QLatin1Char('R') : QLatin1Char('W')) + sql;
+    if (auto known = m_statements.constFind(key); known != m_statements.constEnd())
+        return **known;
+    auto entry = std::make_shared<TCachedStatement>();
+    entry->parsed = ParseStatement(sql, TPlaceholderStyle::Question);
+    CheckStatement(entry->parsed, int(entry->parsed.params.size()), readOnly);
     sqlite3_stmt* raw = nullptr;
-    const QByteArray text = parsed.text.toUtf8();
+    const QByteArray text = entry->parsed.text.toUtf8();
     const char* tail = nullptr;
     m_deniedTable.clear();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK)
         fail();
     if (!raw)
         throw EDatabaseError(QStringLiteral("La sentencia SQL está vacía"));
-    StmtPtr stmt(raw);
+    entry->stmt.reset(raw);
     requireBlankTail(tail);
     if (readOnly && !sqlite3_stmt_readonly(raw))
         throw EDatabaseError(QStringLiteral("El proveedor sólo ejecuta consultas (SELECT)"));
+    // Texts built with their values inside would otherwise pile up.
+    if (m_statements.size() >= 64)
+        m_statements.clear();
+    m_statements.insert(key, entry);
+    return *entry;
+}
+
+sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params, bool readOnly)
+{
+    TCachedStatement& entry = cached(sql, readOnly);
+    CheckStatement(entry.parsed, params.size(), readOnly);
+    sqlite3_stmt* raw = entry.stmt.get();
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
     for (int i = 0; i < params.size(); ++i)
-        bind(raw, i + 1, params[i], parsed.params[i].column);
-    return stmt.release();
+        bind(raw, i + 1, params[i], entry.parsed.params[i].column);
+    return raw;
 }
 
 void TSQLiteConnection::requireBlankTail(const char* tail)
@@ -321,7 +352,7 @@ std::shared_ptr<void> TSQLiteConnection::startClock()
 
 TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>& params)
 {
-    StmtPtr stmt(prepare(sql, params, true));
+    const ResetGuard stmt{prepare(sql, params, true)};
     const int count = sqlite3_column_count(stmt.get());
     TDataPacket packet;
     int rc;
@@ -350,22 +381,28 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
 
 qint64 TSQLiteConnection::Execute(const QString& sql, const QVector<Variant>& params)
 {
-    StmtPtr stmt(prepare(sql, params, false));
-    int rc;
-    const std::shared_ptr<void> clock = startClock();
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    {
+        const ResetGuard stmt{prepare(sql, params, false)};
+        int rc;
+        const std::shared_ptr<void> clock = startClock();
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail();
     }
-    if (rc != SQLITE_DONE)
-        fail();
+    // The statement is back in the cache (reset) before a table change empties it.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    if (ddl.match(sql).hasMatch())
+    if (ddl.match(sql).hasMatch()) {
         m_columnTypesRead = false;
+        m_statements.clear();
+    }
     return sqlite3_changes64(m_db);
 }
 
 void TSQLiteConnection::ExecuteScript(const QString& script)
 {
+    m_statements.clear();
     exec(script.toUtf8().constData());
     m_columnTypesRead = false;
 }

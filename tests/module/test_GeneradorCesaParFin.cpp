@@ -158,7 +158,7 @@ protected:
     // The document the run showed, once the viewer has recorded it.
     QString Mostrado() const
     {
-        QTest::qWaitFor([&] { return !Abiertos().isEmpty(); }, 20000);
+        (void)QTest::qWaitFor([&] { return !Abiertos().isEmpty(); }, 20000);
         const QStringList a = Abiertos();
         EXPECT_EQ(a.size(), 1) << "only the merged document is shown";
         return a.isEmpty() ? QString() : a.last();

@@ -195,6 +195,23 @@ TEST_P(DatabaseTest, TransactionNotCommittedLeavesNoTrace)
     EXPECT_EQ(count(), 3);
 }
 
+// A client re-queries one statement with new values: each call finds its own
+// rows, a refused call leaves the statement usable, and a change of the
+// table is seen by the same text afterwards.
+TEST_P(DatabaseTest, OneStatementReusedWithOtherValuesAndAfterATableChange)
+{
+    const QString porCodigo = QStringLiteral("COD = :COD OR COD = :OTRO");
+    for (const auto& [a, b, esperado] : {std::tuple{1, 2, QList<int>{1, 2}}, {3, 3, {3}}, {12, 99, {12}}, {99, 98, {}}})
+        EXPECT_EQ(codes(porCodigo, {a, b}), esperado) << a << " " << b;
+    EXPECT_THROW(codes(porCodigo, {1}), EDatabaseError);
+    EXPECT_EQ(codes(porCodigo, {2, 3}), (QList<int>{2, 3}));
+    db->Execute(QStringLiteral("ALTER TABLE T_PRUE ADD COLUMN EXT VARCHAR(5)"));
+    const QString todo = QStringLiteral("SELECT * FROM T_PRUE WHERE COD = :COD");
+    EXPECT_EQ(db->Query(todo, {1}).fields.size(), 8);
+    db->Execute(QStringLiteral("UPDATE T_PRUE SET EXT = :EXT WHERE COD = :COD"), {QStringLiteral("x"), 1});
+    EXPECT_EQ(db->Query(todo, {1}).rows[0][7].toString(), QStringLiteral("x"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                          EngineLabel);
 
