@@ -4,6 +4,7 @@
 #include "WordError.h"
 #include "WordXml.h"
 
+#include <QStringList>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,52 @@ QString ResultText(DocumentState& doc, const QString& name)
     return v ? v->second : kNoVariable;
 }
 
+// A carriage return of its own ends a paragraph; one followed by a line feed
+// (the lines of a memo) is a line break inside the paragraph.
+QStringList ParagraphsOf(const QString& text)
+{
+    QStringList pieces{QString()};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\r') && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n')))
+            pieces << QString();
+        else
+            pieces.last() += text.at(i);
+    }
+    return pieces;
+}
+
+// A value holding paragraphs cannot stay inside its field: LibreOffice shows a
+// field as one piece, whose breaks stretch the lines of a justified paragraph.
+// Its text takes the place of the nodes from `first` to `last` (siblings in
+// one paragraph), the paragraph split at each end of paragraph; Word shows the
+// same once the field is gone.
+void WriteAsParagraphs(xml_node first, xml_node last, const QStringList& pieces, xml_node props)
+{
+    xml_node para = first.parent();
+    xml_node after = last.next_sibling();
+    for (xml_node n = first; n != after;) {
+        xml_node next = n.next_sibling();
+        para.remove_child(n);
+        n = next;
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            xml_node next = wordxml::SplitAfter(para);
+            for (xml_node n = after; n;) {
+                xml_node following = n.next_sibling();
+                next.append_move(n);
+                n = following;
+            }
+            para = next;
+        }
+        if (pieces[i].isEmpty())
+            continue;
+        xml_node run = wordxml::AppendRun(para, pieces[i], props);
+        if (after)
+            para.insert_move_before(run, after);
+    }
+}
+
 void CollectRunsAndSimpleFields(xml_node node, std::vector<xml_node>& runs, std::vector<xml_node>& simple)
 {
     for (xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -66,9 +113,15 @@ void ReplaceSimpleField(DocumentState& doc, xml_node field)
     pugi::xml_document holder;
     xml_node props = field.child("w:r").child("w:rPr");
     xml_node kept = props ? holder.append_copy(props) : xml_node();
+    const QString text = ResultText(doc, name);
+    const QStringList pieces = ParagraphsOf(text);
+    if (pieces.size() > 1 && std::strcmp(field.parent().name(), "w:p") == 0) {
+        WriteAsParagraphs(field, field, pieces, kept);
+        return;
+    }
     while (field.first_child())
         field.remove_child(field.first_child());
-    wordxml::AppendRun(field, ResultText(doc, name), kept);
+    wordxml::AppendRun(field, text, kept);
 }
 
 struct OpenField {
@@ -90,6 +143,12 @@ void ReplaceComplexResult(DocumentState& doc, const OpenField& f, xml_node end)
     pugi::xml_document holder;
     xml_node props = !f.result.empty() ? f.result.front().child("w:rPr") : f.begin.child("w:rPr");
     xml_node kept = props ? holder.append_copy(props) : xml_node();
+    const QString text = ResultText(doc, name);
+    const QStringList pieces = ParagraphsOf(text);
+    if (pieces.size() > 1 && f.begin.parent() == end.parent() && std::strcmp(end.parent().name(), "w:p") == 0) {
+        WriteAsParagraphs(f.begin, end, pieces, kept);
+        return;
+    }
     for (xml_node r : f.result)
         r.parent().remove_child(r);
     xml_node separate = f.separate;
@@ -98,7 +157,7 @@ void ReplaceComplexResult(DocumentState& doc, const OpenField& f, xml_node end)
         separate.append_child("w:fldChar").append_attribute("w:fldCharType") = "separate";
     }
     // The result run is built at the end of the paragraph, then moved after the separator.
-    xml_node run = wordxml::AppendRun(separate.parent(), ResultText(doc, name), kept);
+    xml_node run = wordxml::AppendRun(separate.parent(), text, kept);
     separate.parent().insert_move_after(run, separate);
 }
 

@@ -83,4 +83,37 @@ TEST_F(WordTest, LibreOfficeShowsVariablesTablesAndMergedCopies)
         << "each record's copy starts a new page";
 }
 
+// The paragraphs of a variable in a justified paragraph come out as lines of
+// ordinary spacing, not stretched across the page.
+TEST_F(WordTest, LibreOfficeShowsTheParagraphsOfAVariableNormallySpaced)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TemplateSpec spec;
+    spec.body = "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr>" + ComplexDocVar("DOCVARIABLE parrafo3", "XX") + "</w:p>"
+        "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:t>Que la Ley 244 de 1995 regula el pago.</w:t></w:r></w:p><w:p/>";
+    TWordDocument doc = NewDocument(spec);
+    doc.Variables().Add(QStringLiteral("parrafo3"),
+                        QStringLiteral("\rQue conforme a lo anterior, se allegaron los tres(3) paz y salvos de biblioteca, "
+                                       "Seguridad del Palacio de Ostreval y AG07-318 del 07 de noviembre, expedidos por los "
+                                       "servidores judiciales a nombre de MARIA GUTIERREZ PARRA.\r"));
+    doc.Fields().Update();
+    doc.SaveAs(Path(QStringLiteral("parrafos.docx")));
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"),
+                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(),
+                  Path(QStringLiteral("parrafos.docx"))});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path(QStringLiteral("parrafos.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_FALSE(lines.filter(QStringLiteral("PARRA.")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.trimmed().contains(QStringLiteral("    "))) << "stretched: " << line.toStdString();
+}
+
 }  // namespace

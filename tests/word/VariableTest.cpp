@@ -65,6 +65,38 @@ TEST_F(VariableTest, UpdateWritesEachFieldResult)
     EXPECT_TRUE(body.first_child().select_node(".//w:r[w:t]/w:rPr/w:b"));
 }
 
+// A value with ends of paragraph becomes paragraphs of the document in the
+// field's place, with the text around the field before and after them.
+TEST_F(WordTest, AValueWithParagraphsSplitsItsParagraph)
+{
+    struct Case { const char* name; std::string field; QString value; QStringList paragraphs; };
+    const Case cases[] = {
+        {"complex, blank lines around", ComplexDocVar("DOCVARIABLE parrafo3", "XX"), QStringLiteral("\rQue conforme.\r"),
+         {QStringLiteral("Antes "), QStringLiteral("Que conforme."), QStringLiteral(" después")}},
+        {"complex, text on both sides", ComplexDocVar("DOCVARIABLE parrafo3", "XX"), QStringLiteral("uno\rdos"),
+         {QStringLiteral("Antes uno"), QStringLiteral("dos después")}},
+        {"simple", SimpleDocVar("DOCVARIABLE parrafo3", "XX"), QStringLiteral("uno\r\rtres"),
+         {QStringLiteral("Antes uno"), QString(), QStringLiteral("tres después")}},
+        {"memo lines stay lines", ComplexDocVar("DOCVARIABLE parrafo3", "XX"), QStringLiteral("uno\r\ndos"),
+         {QStringLiteral("Antes uno\vdos después")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateSpec spec;
+        spec.body = "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:t xml:space=\"preserve\">Antes </w:t></w:r>" + c.field
+            + "<w:r><w:t xml:space=\"preserve\"> después</w:t></w:r></w:p><w:p/>";
+        TWordDocument doc = NewDocument(spec);
+        doc.Variables().Add(QStringLiteral("parrafo3"), c.value);
+        doc.Fields().Update();
+        const SavedPackage saved = SaveAndRead(doc);
+        pugi::xml_document xml;
+        pugi::xml_node body = saved.Xml("word/document.xml", xml).child("w:body");
+        EXPECT_EQ(BodyParagraphs(body), c.paragraphs + QStringList{QString()});
+        // Each new paragraph keeps the alignment of the one it came from.
+        EXPECT_EQ(All(body, "w:p/w:pPr/w:jc").size(), size_t(c.paragraphs.size()));
+    }
+}
+
 TEST_F(VariableTest, WithoutUpdateTheCachedResultsStay)
 {
     m_doc.Variables().Add(QStringLiteral("numreso"), QStringLiteral("25"));
