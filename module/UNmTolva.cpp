@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DNmTolva.h"
 #include "DataSource.h"
+#include "DocumentCommands.h"
 #include "DateUtils.h"
 #include "FormatSettings.h"
 #include "Forms.h"
@@ -245,6 +246,13 @@ TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
     CmbTipRepor->setCurrentIndex(0);
     CmbTipReporChange(CmbTipRepor);
     MostrarTab(PgcLiqDef, TabRetroAct, false);
+    // A document the viewer cannot show is still on disk: say where.
+    SetShowFailureHandler([](const QString& pStMensaje) { MessageBox(pStMensaje, QString(), MB_OK | MB_ICONWARNING); });
+}
+
+TFrmNmTolva::~TFrmNmTolva()
+{
+    SetShowFailureHandler(nullptr);
 }
 
 void TFrmNmTolva::ConstruirSuperior()
@@ -1071,7 +1079,7 @@ void TFrmNmTolva::GenerarResolucion()
     DtmGnLibre->InicLog();
     BitBtnErrores->setEnabled(false);
     DtmGnLibre->gBoIndErro = false;
-    m_boWordDeEstaCorrida = false;
+    m_boWordDelPaso = false;
     try {
         Despachar();
     } catch (const Exception& e) {
@@ -1082,19 +1090,23 @@ void TFrmNmTolva::GenerarResolucion()
     }
 }
 
+// A new step: what the module holds now is a finished document. From the
+// connection on, the Word objects are this step's, also when the connection
+// fails after starting Word.
 void TFrmNmTolva::AbrirPlantilla(const QString& pStPlantilla, const QString& pStNombre)
 {
+    m_boWordDelPaso = false;
     gStRutaPlan = RecibeArchivo(pStPlantilla);
+    m_boWordDelPaso = true;
     DtmNmTolva->ConexionWord(pStPlantilla, pStNombre);
-    m_boWordDeEstaCorrida = true;
 }
 
-// Only the documents of the failed run are closed: the ones an earlier run
-// left open are the user's. A failure while closing must not hide the
-// message of the run's own failure.
+// Only the document of the failed step is closed: the completed resolution
+// of the same run and the ones an earlier run left open are the user's. A
+// failure while closing must not hide the message of the run's own failure.
 void TFrmNmTolva::CerrarWordFallido()
 {
-    if (!m_boWordDeEstaCorrida)
+    if (!m_boWordDelPaso)
         return;
     try {
         if (gVaWordPlan.IsAssigned())

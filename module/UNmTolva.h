@@ -39,6 +39,7 @@ class TFrmNmTolva : public TfrmFormaReporte {
     Q_OBJECT
 public:
     explicit TFrmNmTolva(QWidget* parent = nullptr);
+    ~TFrmNmTolva() override;
 
     // Top row
     QLabel* Label29;
@@ -243,7 +244,9 @@ private:
     bool m_mostrada = false;
     bool m_reubicada = false;
     QString FRutaTrabajoLocal;
-    bool m_boWordDeEstaCorrida = false;
+    // The module's Word objects belong to the step of the run now under way:
+    // a failure closes them. Documents of finished steps and earlier runs stay.
+    bool m_boWordDelPaso = false;
 };
 
 // Runs a handler for Qt, which cannot carry exceptions: they go to the

@@ -2,15 +2,62 @@
 
 #include "WordError.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
 
 constexpr int kCommandTimeoutMs = 180000;
+// Only the end of what a failed viewer said goes into the message.
+constexpr qint64 kViewerOutputKept = 2000;
+
+ShowFailureHandler& FailureHandler()
+{
+    static ShowFailureHandler handler;
+    return handler;
+}
+
+QString Tail(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.seek(std::max<qint64>(0, file.size() - kViewerOutputKept));
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+// Watches the viewer from the event loop; it reports and frees itself when
+// the viewer fails. What the viewer says goes to a file, not a pipe: the word
+// processor outlives this program, and a write into a closed pipe would end it.
+void WatchViewer(const QStringList& command, const QString& docxPath)
+{
+    auto* viewer = new QProcess(QCoreApplication::instance());
+    auto output = std::make_shared<QTemporaryFile>();
+    if (output->open()) {
+        output->close();
+        viewer->setProcessChannelMode(QProcess::MergedChannels);
+        viewer->setStandardOutputFile(output->fileName());
+    }
+    viewer->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(viewer, &QProcess::finished, viewer, [viewer, output, docxPath](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            ReportShowFailure(ShowFailureMessage(docxPath, Tail(*output)));
+        viewer->deleteLater();
+    });
+    QObject::connect(viewer, &QProcess::errorOccurred, viewer, [viewer, docxPath, program = command.first()](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        ReportShowFailure(ShowFailureMessage(docxPath, QStringLiteral("no se encontró el programa %1").arg(program)));
+        viewer->deleteLater();
+    });
+    viewer->start(command.first(), command.mid(1));
+}
 
 void RunToEnd(const QStringList& command, const QString& what)
 {
@@ -46,12 +93,45 @@ QStringList CommandLine(const char* setting, const QString& fallback, const QMap
     return args;
 }
 
+QStringList OpenCommandFor(const QString& docxPath)
+{
+    // The word processor itself: the desktop's opener knows no program for
+    // .docx unless the desktop installed one.
+    return CommandLine("VNM_OPEN_COMMAND", QStringLiteral("soffice {file}"), {{QStringLiteral("file"), docxPath}});
+}
+
 void OpenDocumentForUser(const QString& docxPath)
 {
-    const QStringList command = CommandLine("VNM_OPEN_COMMAND", QStringLiteral("xdg-open {file}"),
-                                            {{QStringLiteral("file"), docxPath}});
+    const QStringList command = OpenCommandFor(docxPath);
+    if (QCoreApplication::instance()) {
+        WatchViewer(command, docxPath);
+        return;
+    }
     if (!QProcess::startDetached(command.first(), command.mid(1)))
-        throw EOleException(QStringLiteral("No se pudo mostrar el documento %1 con %2").arg(docxPath, command.first()));
+        throw EOleException(ShowFailureMessage(docxPath, QStringLiteral("no se encontró el programa %1").arg(command.first())));
+}
+
+void SetShowFailureHandler(ShowFailureHandler handler)
+{
+    FailureHandler() = std::move(handler);
+}
+
+void ReportShowFailure(const QString& message)
+{
+    // A copy: the handler may replace itself while it runs.
+    const ShowFailureHandler handler = FailureHandler();
+    if (handler)
+        handler(message);
+    else
+        qWarning().noquote() << message;
+}
+
+QString ShowFailureMessage(const QString& docxPath, const QString& detail)
+{
+    QString message = QStringLiteral("No se pudo mostrar el documento; quedó guardado en %1").arg(QDir::toNativeSeparators(docxPath));
+    if (!detail.isEmpty())
+        message += QStringLiteral("\n\n") + detail;
+    return message;
 }
 
 void PrintDocumentFile(const QString& docxPath, int copies)

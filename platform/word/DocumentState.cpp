@@ -583,18 +583,18 @@ void AppState::ShowOpenDocuments()
         if (doc->closed || doc->shown)
             continue;
         doc->shown = true;
-        // Shown from the event loop: nobody is left to catch, so say it in the log.
+        // Shown from the event loop: nobody is left to catch, so the failure goes to the handler.
+        const QString path = doc->fullName.isEmpty() ? UntitledPath(doc->name) : doc->fullName;
         try {
-            const QString path = doc->fullName.isEmpty() ? UntitledPath(doc->name) : doc->fullName;
             if (doc->fullName.isEmpty())
                 doc->WriteTo(path);
             else
                 doc->Commit();
             OpenDocumentForUser(path);
         } catch (const Exception& e) {
-            qWarning().noquote() << e.Message();
+            ReportShowFailure(QStringLiteral("No se pudo mostrar el documento %1: %2").arg(QDir::toNativeSeparators(path), e.Message()));
         } catch (const std::exception& e) {  // out of memory, say: the loop must go on
-            qWarning().noquote() << e.what();
+            ReportShowFailure(QStringLiteral("No se pudo mostrar el documento %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())));
         }
     }
 }

@@ -129,10 +129,19 @@ void TWordDocument::PrintOut(bool, bool, int range, const QString& outputFileNam
     DocumentState& d = Checked(m_doc);
     if (range != 0 || item != 0 || !outputFileName.isEmpty() || !from.isEmpty() || !to.isEmpty() || !pages.isEmpty())
         throw EOleException(QStringLiteral("Sólo se imprime el documento completo en la impresora predeterminada."));
-    // A copy held aside takes its name now: what is printed is complete.
-    if (!d.aside.isEmpty())
-        d.Commit();
-    // The live document goes to the printer as it stands, without saving it.
+    // The live document goes to the printer as it stands. One that has a file
+    // writes it there first (a copy held aside takes its name now), so the file
+    // holds what was printed, also when the printer then fails; one without a
+    // file is printed from a temporary copy.
+    if (!d.fullName.isEmpty()) {
+        if (!d.aside.isEmpty())
+            d.Commit();
+        else
+            d.WriteTo(d.fullName);
+        d.saved = true;
+        PrintDocumentFile(d.fullName, std::max(1, copies));
+        return;
+    }
     QTemporaryDir work;
     if (!work.isValid())
         throw EOleException(QStringLiteral("No se pudo crear la carpeta temporal de impresión"));

@@ -42,8 +42,9 @@ public:
     TWordMailMerge MailMerge() const;
 
     // Prints the whole document's content to the default printer (see
-    // DocumentCommands.h). Printing to a file, page ranges and items other
-    // than the content are refused.
+    // DocumentCommands.h). A document that has a file is written there
+    // first. Printing to a file, page ranges and items other than the
+    // content are refused.
     void PrintOut(bool background = true, bool append = false, int range = 0,
                   const QString& outputFileName = {}, const QString& from = {}, const QString& to = {},
                   int item = 0, int copies = 1, const QString& pages = {}) const;

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -84,8 +87,11 @@ protected:
     {
         const QString r = m_dir.path();
         for (const char* n : {"VARNEL_HOME", "HOME", "XDG_CONFIG_HOME", "VNM_TEMPLATES_DIR", "VNM_OPEN_COMMAND",
-                              "VNM_PDF_COMMAND", "VNM_PRINT_COMMAND"})
+                              "VNM_PDF_COMMAND", "VNM_PRINT_COMMAND", "VNM_MESSAGEBOX_LOG", "VNM_VOPERROR_LOG"})
             m_guardados.emplace_back(n, qgetenv(n));
+        // What the user is told lands in files, answered at once.
+        qputenv("VNM_MESSAGEBOX_LOG", (r + "/cajas.jsonl").toUtf8());
+        qputenv("VNM_VOPERROR_LOG", (r + "/errores.jsonl").toUtf8());
         qputenv("VARNEL_HOME", (r + "/Varnel").toUtf8());
         qputenv("HOME", r.toUtf8());
         qputenv("XDG_CONFIG_HOME", (r + "/.config").toUtf8());
@@ -145,6 +151,20 @@ protected:
     }
 
     QString Documentos(const char* n) const { return m_dir.path() + "/Documents/" + QLatin1String(n); }
+
+    // The texts of a log of what the user was told.
+    QStringList Dicho(const char* pStLog) const
+    {
+        QFile lLog(m_dir.path() + QLatin1Char('/') + QLatin1String(pStLog));
+        QStringList lTextos;
+        if (lLog.open(QIODevice::ReadOnly))
+            for (const QByteArray& lLinea : lLog.readAll().split('\n'))
+                if (!lLinea.isEmpty()) {
+                    const QJsonObject o = QJsonDocument::fromJson(lLinea).object();
+                    lTextos << (o.contains("message") ? o["message"] : o["text"]).toString();
+                }
+        return lTextos;
+    }
 
     QTemporaryDir m_dir;
     std::vector<std::pair<std::string, QByteArray>> m_guardados;
@@ -213,6 +233,41 @@ TEST_F(Preliminar, ThePrintRunOfTheOtherTypesSendsTheirDocumentsInOrder)
         for (size_t i = 0; i < c.textos.size(); ++i)
             EXPECT_TRUE(Parte(lImpresos.filePath(lArchivos[int(i)]), "word/document.xml").contains(c.textos[i])) << i;
     }
+}
+
+// The files named after the employee hold what was printed, also when the
+// printer refuses: the filled documents, never the bare templates.
+TEST_F(Preliminar, APrintRunLeavesTheFilledDocumentsInTheirFiles)
+{
+    Completar();
+    Hijo<QAbstractButton>(f, "BitBtnImprimir")->click();
+    for (const char* n : {kResolucion, kCertificado}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(Parte(Documentos(n), "word/document.xml").contains(kCedula));
+    }
+    EXPECT_TRUE(Dicho("errores.jsonl").isEmpty()) << Dicho("errores.jsonl").join(" | ").toStdString();
+
+    QFile::remove(Documentos(kResolucion));
+    QFile::remove(Documentos(kCertificado));
+    qputenv("VNM_PRINT_COMMAND", "/bin/false {file}");
+    Hijo<QAbstractButton>(f, "BitBtnImprimir")->click();
+    ASSERT_EQ(Dicho("errores.jsonl").size(), 1);
+    EXPECT_TRUE(Dicho("errores.jsonl")[0].startsWith("No se pudo imprimir el documento")) << Dicho("errores.jsonl")[0].toStdString();
+    EXPECT_TRUE(Parte(Documentos(kResolucion), "word/document.xml").contains("EL NOTIFICADOR"));
+    EXPECT_FALSE(QFile::exists(Documentos(kCertificado))) << "the run stopped at the resolution";
+}
+
+// A viewer that cannot show the document: the user is told where it was saved.
+TEST_F(Preliminar, AViewerThatFailsTellsTheUserWhereTheDocumentsAre)
+{
+    qputenv("VNM_OPEN_COMMAND", "/bin/false {file}");
+    Completar();
+    Hijo<QAbstractButton>(f, "BitBtnPrelimin")->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Dicho("cajas.jsonl").size() == 2; }, 60000))
+        << Dicho("cajas.jsonl").join(" | ").toStdString();
+    const QString lStDicho = Dicho("cajas.jsonl").join(QLatin1Char('\n'));
+    for (const char* n : {kResolucion, kCertificado})
+        EXPECT_TRUE(lStDicho.contains(Documentos(n))) << lStDicho.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "test_UNmTolva_Entorno.h"
 
 #include "DocxPackage.h"
+#include "DbConnection.h"
+#include "DocxPackage.h"
+#include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "VLDBQbe.h"
 
@@ -263,6 +266,61 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
         ASSERT_TRUE(lLleno.Read(lStArchivo));
         EXPECT_TRUE(QString::fromUtf8(lLleno.Part("word/document.xml")).contains(lStNombre));
         EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+// A failure closes only what the failed step opened: a resolution the run
+// completed before it stays with the user, shown and filled in its file; a
+// document the failed step had started is closed and its Word quit.
+TEST_F(Ejecucion, AFailedStepClosesOnlyTheDocumentItOpened)
+{
+    struct TCaso {
+        const char* nombre;
+        std::function<void(TFrmNmTolva*)> preparar;
+        const char* mensaje;     // the start of what the user is told
+        bool resolucionQueda;    // the completed resolution stays open and is shown
+    };
+    const TCaso casos[] = {
+        {"certificate template missing",
+         [](TFrmNmTolva*) {
+             // Renamed, not deleted: the other tests of this process find it again.
+             TDbConnection::OpenSQLite(EmbeddedDatabasePath())
+                 ->Execute(QStringLiteral("UPDATE SV_PLANT SET NOM_ARCH = 'oculto.doc' WHERE NOM_ARCH = 'VCertifCesaDef.doc'"));
+         },
+         "Error al recuperar el archivo: ", true},
+        {"resolution date that is no date", [](TFrmNmTolva* pForma) { pForma->EdtFecreso->setText(QStringLiteral("31/02/2025")); },
+         "", false},
+        {"cut-off date that is no date", [](TFrmNmTolva* pForma) { pForma->Edtfecpago->setText(QStringLiteral("xx")); }, "", false},
+    };
+    const QString lStAbiertos = RaizPruebas().filePath(QStringLiteral("abiertos.txt"));
+    const QString lStAbrir = RaizPruebas().filePath(QStringLiteral("abrir.sh"));
+    QFile lScript(lStAbrir);
+    ASSERT_TRUE(lScript.open(QIODevice::WriteOnly));
+    lScript.write("echo \"$1\" >> \"$(dirname \"$0\")/abiertos.txt\"\n");
+    lScript.close();
+    Guardar("VNM_OPEN_COMMAND", ("/bin/sh " + lStAbrir + " {file}").toUtf8());
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Completar(0);
+        c.preparar(f);
+        QFile::remove(m_logErrores);
+        QFile::remove(lStAbiertos);
+        Preliminar();
+        TDbConnection::OpenSQLite(EmbeddedDatabasePath())
+            ->Execute(QStringLiteral("UPDATE SV_PLANT SET NOM_ARCH = 'VCertifCesaDef.doc' WHERE NOM_ARCH = 'oculto.doc'"));
+        ASSERT_EQ(MensajesMostrados().size(), 1) << Mostrados();
+        EXPECT_TRUE(MensajesMostrados()[0].startsWith(QString::fromUtf8(c.mensaje))) << Mostrados();
+        ASSERT_TRUE(gVaWordApp);
+        EXPECT_EQ(gVaWordApp->Documents().Count(), c.resolucionQueda ? 1 : 0)
+            << "the failed step's document is closed and its Word quit; a completed one stays";
+        if (!c.resolucionQueda)
+            continue;
+        const QString lStResolucion = gVaWordDoc.FullName();
+        EXPECT_TRUE(lStResolucion.endsWith(QStringLiteral("JOSE ALFREDO MARTINEZ RODRIGUEZ.docx"))) << lStResolucion.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lStAbiertos); }, 60000));
+        QFile lAbiertos(lStAbiertos);
+        ASSERT_TRUE(lAbiertos.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(lAbiertos.readAll()).trimmed(), lStResolucion);
+        DocxPackage lPaquete;
+        ASSERT_TRUE(lPaquete.Read(lStResolucion));
+        EXPECT_TRUE(lPaquete.Part("word/document.xml").contains("EL NOTIFICADOR")) << "the file holds the filled resolution";
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -112,6 +115,77 @@ TEST_F(CommandTest, PrintConvertsThenPrints)
     EXPECT_FALSE(doc.Saved());
     const SavedPackage printed(Path(QStringLiteral("impreso.pdf")));
     EXPECT_NE(printed.parts.at("word/settings.xml").find("numreso"), std::string::npos);
+}
+
+TEST_F(CommandTest, AViewerThatFailsIsToldWithTheSavedFile)
+{
+    QStringList told;
+    SetShowFailureHandler([&told](const QString& message) { told << message; });
+    WriteTemplate(Path(QStringLiteral("VRPlantilla.doc")), {});
+    const QString cases[] = {
+        QStringLiteral("false {file}"),
+        QStringLiteral("programa-que-no-existe {file}"),
+        Script(QStringLiteral("sin-visor.sh"), "echo 'no hay programa para .docx'; exit 3\n") + QStringLiteral(" {file}"),
+    };
+    int n = 0;
+    for (const QString& command : cases) {
+        qputenv("VNM_OPEN_COMMAND", command.toUtf8());
+        const QString name = QStringLiteral("Mostrado %1").arg(++n);
+        TWordApplication app;
+        TWordDocument doc = app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+        doc.SaveAs(Path(name));
+        app.Visible(true);
+        told.clear();
+        QDeadlineTimer deadline(60000);
+        while (told.isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        ASSERT_EQ(told.size(), 1) << command.toStdString();
+        EXPECT_TRUE(told[0].contains(Path(name + QStringLiteral(".docx")))) << told[0].toStdString();
+        EXPECT_TRUE(QFile::exists(Path(name + QStringLiteral(".docx"))));
+    }
+    EXPECT_TRUE(told[0].contains(QStringLiteral("no hay programa para .docx"))) << "what the viewer said goes with it";
+    SetShowFailureHandler(nullptr);
+}
+
+// The real viewer, as the set-up leaves it: the word processor, installed
+// with a windowing backend (its bare package converts but shows nothing).
+TEST(ViewerTest, TheDefaultViewerIsAWordProcessorThatShowsWindows)
+{
+    qunsetenv("VNM_OPEN_COMMAND");
+    const QStringList command = OpenCommandFor(QStringLiteral("/tmp/Resolución.docx"));
+    EXPECT_EQ(command.last(), QStringLiteral("/tmp/Resolución.docx"));
+    const QString program = QStandardPaths::findExecutable(command.first());
+    ASSERT_FALSE(program.isEmpty()) << command.first().toStdString() << " is not installed";
+    const QDir folder = QFileInfo(QFileInfo(program).canonicalFilePath()).dir();
+    EXPECT_FALSE(folder.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty())
+        << folder.path().toStdString() << " holds no windowing backend";
+}
+
+TEST_F(CommandTest, PrintingKeepsTheDocumentsFileCurrent)
+{
+    struct Case { const char* name; QString print; bool fails; };
+    const Case cases[] = {
+        {"Impreso", QStringLiteral("true {file}"), false},
+        {"Impresora caída", QStringLiteral("false {file}"), true},
+    };
+    qputenv("VNM_PDF_COMMAND", Converter().toUtf8());
+    WriteTemplate(Path(QStringLiteral("VRPlantilla.doc")), {});
+    for (const Case& c : cases) {
+        qputenv("VNM_PRINT_COMMAND", c.print.toUtf8());
+        TWordDocument doc = m_app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+        doc.SaveAs(Path(QString::fromUtf8(c.name)));
+        doc.Paragraphs().Last().Range().Text(QStringLiteral("lleno antes de imprimir\r"));
+        if (c.fails)
+            EXPECT_THROW(doc.PrintOut(), EOleException);
+        else
+            doc.PrintOut();
+        const SavedPackage kept(Path(QString::fromUtf8(c.name) + QStringLiteral(".docx")));
+        pugi::xml_document xml;
+        EXPECT_TRUE(BodyParagraphs(kept.Xml("word/document.xml", xml).child("w:body")).contains(QStringLiteral("lleno antes de imprimir")))
+            << c.name;
+    }
 }
 
 TEST_F(CommandTest, FailingCommandsRaise)
