@@ -62,8 +62,17 @@ QString TextoCentavos(int pInCentavos, const TTextosMoneda& pTextos)
         return "CON " + CentenaEnLetras(pInCentavos) + pTextos.gStCentavos + " ";
     const int lInPos = lStFormato.indexOf(QLatin1Char('U'));
     if (lInPos >= 0) {
-        QString lStPlantilla = lStFormato;
-        lStPlantilla.replace(lInPos, 1, QStringLiteral("%d"));
+        // The first U stands for the cents. A "%" written right before it is
+        // the text's own sign, not the start of a directive that would swallow
+        // the cents; any other directive of the format is the formatting
+        // routine's, and one it cannot apply raises its error.
+        QString lStAntes = lStFormato.left(lInPos);
+        int lInSignos = 0;
+        while (lInSignos < lStAntes.size() && lStAntes.at(lStAntes.size() - 1 - lInSignos) == QLatin1Char('%'))
+            ++lInSignos;
+        if (lInSignos % 2 == 1)
+            lStAntes += QLatin1Char('%');
+        const QString lStPlantilla = lStAntes + QStringLiteral("%d") + lStFormato.mid(lInPos + 1);
         return "CON " + Format(lStPlantilla, {pInCentavos}) + " " + pTextos.gStCentavos + " ";
     }
     return "CON " + QString::number(pInCentavos) + pTextos.gStCentavos + " ";

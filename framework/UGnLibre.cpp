@@ -12,6 +12,8 @@
 #include "SuitePaths.h"
 #include "SysUtils.h"
 
+#include <cmath>
+
 TDtmGnLibre* DtmGnLibre = nullptr;
 
 namespace {
@@ -114,8 +116,10 @@ int16_t TDtmGnLibre::DiasEntreConsol(TDateTime pDTFechaIni, TDateTime pDTFechaFi
                                      const QString& pStTipoDeCalentario) const
 {
     const QChar lChTipo = PrimeraLetra(pStTipoDeCalentario);
+    // Counted in milliseconds, as DiasEntre counts: the difference of two
+    // doubles carrying the same time of day can fall just short of a day.
     if (lChTipo == u'A')
-        return static_cast<int16_t>(Trunc(pDTFechaFin - pDTFechaIni) + 1);
+        return static_cast<int16_t>((DateTimeToMilliseconds(pDTFechaFin) - DateTimeToMilliseconds(pDTFechaIni)) / MSecsPerDay + 1);
     if (lChTipo != u'C')
         return 0;
 
@@ -329,7 +333,13 @@ QString TDtmGnLibre::TimeEllapsed(TDateTime pDtHorInic, TDateTime pDtHorFina) co
 
 long double TDtmGnLibre::RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez) const
 {
+    // The power is a single, as the run time keeps it: one beyond its range
+    // raises the run time's error instead of rounding into NaN.
     const float lSgPotencia = IntPowerSingle(10, pSmPotenciaDiez);
+    if (std::isinf(lSgPotencia))
+        throw EOverflow(QStringLiteral("Floating point overflow"));
+    if (lSgPotencia == 0)
+        throw EZeroDivide(QStringLiteral("Floating point division by zero"));
     long double lExN = pExNumero / lSgPotencia;
     lExN = Frac(lExN) >= 0.5L ? Int(lExN) + 1 : Int(lExN);
     return lExN * lSgPotencia;

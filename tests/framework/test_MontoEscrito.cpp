@@ -133,6 +133,10 @@ TEST(MontoEscrito, CentsFormats)
         {"$u", 10.05L, "DIEZ PESOS CON 5CENTAVOS  MCTE *****"},
         {"(U) U", 10.05L, "DIEZ PESOS CON (5) U CENTAVOS  MCTE *****"},
         {"U/100", 10, "DIEZ PESOS  MCTE *****"},
+        // A percent sign before the cents is text; a doubled one is one sign.
+        {"%U", 10.5L, "DIEZ PESOS CON %50 CENTAVOS  MCTE *****"},
+        {"%%U", 10.5L, "DIEZ PESOS CON %50 CENTAVOS  MCTE *****"},
+        {"U%%", 10.5L, "DIEZ PESOS CON 50% CENTAVOS  MCTE *****"},
     };
     for (const auto& c : casos) {
         TTextosMoneda lTextos = TextosMonedaPorDefecto();
@@ -144,9 +148,11 @@ TEST(MontoEscrito, CentsFormats)
 
 TEST(MontoEscrito, CentsFormatWithItsOwnDirectiveRaises)
 {
-    TTextosMoneda lTextos = TextosMonedaPorDefecto();
-    lTextos.gStFormatoCentavo = QStringLiteral("U %s");
-    EXPECT_THROW(MontoConTextos(10.5L, lTextos), Exception);
+    for (const char* lStFormato : {"U %s", "%s U", "U %", "%d U"}) {
+        TTextosMoneda lTextos = TextosMonedaPorDefecto();
+        lTextos.gStFormatoCentavo = QString::fromLatin1(lStFormato);
+        EXPECT_THROW(MontoConTextos(10.5L, lTextos), EConvertError) << lStFormato;
+    }
 }
 
 TEST(MontoEscrito, CompanyTextsReplaceTheDefaults)

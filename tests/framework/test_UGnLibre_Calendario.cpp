@@ -119,6 +119,21 @@ TEST_F(GnLibreCalendario, DiasEntreConsolidado)
     EXPECT_EQ(lib.DiasEntreConsol(F(2010, 1, 1), F(2010, 12, 31), ""), 0);
 }
 
+// Forward spans between values of the same time of day: both actual counts
+// agree, also where the difference of the two values is not a whole number.
+TEST_F(GnLibreCalendario, DiasRealesDeAmbasRutinasCoinciden)
+{
+    for (const TDateTime lDtDia : {F(1989, 9, 16), F(2010, 1, 1), F(2099, 12, 31)})
+        for (const TDateTime lDtHora : {EncodeTime(0, 0, 7, 0), EncodeTime(12, 34, 56, 789), EncodeTime(23, 59, 59, 0)})
+            for (int lInDias : {1, 30, 365}) {
+                const TDateTime lDtIni = lDtDia + lDtHora;
+                const TDateTime lDtFin = lDtDia + lInDias + lDtHora;
+                SCOPED_TRACE(Texto(lDtIni).toStdString() + " + " + std::to_string(lInDias));
+                EXPECT_EQ(lib.DiasEntre(lDtIni, lDtFin, "A"), lInDias + 1);
+                EXPECT_EQ(lib.DiasEntreConsol(lDtIni, lDtFin, "A"), lInDias + 1);
+            }
+}
+
 TEST_F(GnLibreCalendario, LimitesDelDiaComercial)
 {
     struct Caso {

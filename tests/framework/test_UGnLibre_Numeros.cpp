@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "SysUtils.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +52,17 @@ TEST_F(GnLibreNumeros, RedondearFloatConPotenciaNegativaEnPrecisionSimple)
     EXPECT_NEAR(double(r), 2.34999995, 1e-8);
     EXPECT_NE(r, 2.35L);
     EXPECT_EQ(r, 235 * static_cast<long double>(0.01f));
+}
+
+TEST_F(GnLibreNumeros, RedondearFloatFueraDeLaPrecisionSimpleLevantaElError)
+{
+    for (int16_t lSmPotencia : {int16_t(39), int16_t(32767)})
+        EXPECT_THROW(lib.RedondearFloat(1234.5L, lSmPotencia), EOverflow) << lSmPotencia;
+    for (int16_t lSmPotencia : {int16_t(-46), int16_t(-32768)})
+        EXPECT_THROW(lib.RedondearFloat(1234.5L, lSmPotencia), EZeroDivide) << lSmPotencia;
+    // The ends of the range still round.
+    EXPECT_EQ(lib.RedondearFloat(0, 38), 0);
+    EXPECT_TRUE(std::isfinite(double(lib.RedondearFloat(1e-40L, -45))));
 }
 
 TEST_F(GnLibreNumeros, RedondearValor)
