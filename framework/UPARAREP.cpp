@@ -103,16 +103,11 @@ TfrmFormaReporte* gFormaEventos = nullptr;
 TfrmFormaReporte* gFormaModal = nullptr;
 
 // Runs an event handler for Qt, which cannot carry exceptions: they go to the
-// application's exception display, and what that display raises is logged.
+// application's exception display, and a display that fails (its library
+// missing) still reaches the screen.
 void Proteger(const std::function<void()>& pManejador)
 {
-    try {
-        Application->RunHandler(pManejador);
-    } catch (const std::exception& e) {
-        qCritical("%s", qPrintable(ExceptionMessage(e)));
-    } catch (...) {
-        qCritical("Error desconocido");
-    }
+    Application->RunHandler(pManejador);
 }
 
 // A hint shows as a tooltip and, through the application, in the status bar.
@@ -630,8 +625,9 @@ void TfrmFormaReporte::LeerParametrosSesion()
     DCOMCnction->SetServerGUID.clear();
     DCOMCnction->SetServerName.clear();
     DCOMCnction->TokenPublico.clear();
+    // In every protocol the server the user named selects the database: an
+    // emptied name would put a user of a shared server on the local one.
     if (gStProtocolo != QLatin1String("DCOM")) {
-        DCOMCnction->ComputerName.clear();
         DCOMCnction->ServerGUID = gStServerGUIDNet;
         DCOMCnction->SetServerGUID = gStServerGUIDNet;
         DCOMCnction->ServerName = gStServerNameNet;

@@ -84,9 +84,17 @@ void TApplication::HandleException(const std::exception& e)
 void TApplication::RunHandler(const TNotifyEvent& handler)
 {
     try {
-        handler();
+        try {
+            handler();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    } catch (const std::exception& e) {
+        // The display itself failed (its library missing, say): the default
+        // display still puts it on screen, and nothing reaches Qt's dispatch.
+        ShowException(&e);
     } catch (...) {
-        HandleException(std::current_exception());
+        ShowException(nullptr);
     }
 }
 

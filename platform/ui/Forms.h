@@ -51,7 +51,8 @@ public:
     void HandleException(std::exception_ptr e);
     void HandleException(const std::exception& e);
     // Runs an event handler for Qt, which cannot carry exceptions: what the
-    // handler raises goes to HandleException.
+    // handler raises goes to HandleException, and what that raises to
+    // ShowException; nothing leaves this call.
     void RunHandler(const TNotifyEvent& handler);
     // The default display: a message box with the title as caption.
     void ShowException(const std::exception* e);

@@ -185,12 +185,12 @@ TEST_F(Arranque, NetModeAsksTheServerForItsIdentity)
 {
     GlobalesDeCarga(QStringLiteral("JPEREZ"), kClaveDemo, QStringLiteral("1D"));
     gStProtocolo = QStringLiteral("NET");
-    gStServidor = QStringLiteral("no-usado-en-modo-net");
+    gStServidor.clear();
     TFrmPrueba lForma;
     lForma.show();
     EXPECT_TRUE(m_cajas.isEmpty());
     EXPECT_TRUE(ErroresMostrados().isEmpty()) << Mostrados();
-    EXPECT_EQ(lForma.DCOMCnction->ComputerName, QString());
+    EXPECT_EQ(lForma.DCOMCnction->ComputerName, gStServidor);
     EXPECT_EQ(lForma.DCOMCnction->SetServerGUID, gStServerGUIDNet);
     EXPECT_EQ(lForma.DCOMCnction->SetServerName, gStServerNameNet);
     EXPECT_EQ(lForma.DCOMCnction->TokenPublico, gStTokenPublico);
@@ -199,6 +199,26 @@ TEST_F(Arranque, NetModeAsksTheServerForItsIdentity)
     EXPECT_EQ(lServidor->Session().protocol, QStringLiteral("NET"));
     EXPECT_EQ(lServidor->Session().computer, gStServidor);
     EXPECT_TRUE(lForma.InfoBde->text().endsWith(QStringLiteral("     Protocolo: NET")));
+}
+
+// The server the user names is the one worked on, in either protocol: one
+// that cannot be reached stops the start-up with its message instead of
+// opening the local database.
+TEST_F(Arranque, TheNamedServerIsUsedInEveryProtocol)
+{
+    for (const char* lStProtocolo : {"DCOM", "NET"}) {
+        SCOPED_TRACE(lStProtocolo);
+        QFile::remove(m_logErrores);
+        GlobalesDeCarga(QStringLiteral("JPEREZ"), kClaveDemo, QStringLiteral("1D"));
+        gStProtocolo = QString::fromLatin1(lStProtocolo);
+        gStServidor = QStringLiteral("postgresql://127.0.0.1:1/sin_servidor?connect_timeout=5");
+        TFrmPrueba lForma;
+        lForma.show();
+        EXPECT_EQ(lForma.DCOMCnction->ComputerName, gStServidor);
+        ASSERT_EQ(ErroresMostrados().size(), 1) << Mostrados();
+        EXPECT_FALSE(ErroresMostrados()[0]["message"].toString().isEmpty());
+        EXPECT_EQ(lForma.cmbEmpresa->count(), 0) << "no session on another database";
+    }
 }
 
 // Permission strings of the host and of the server.

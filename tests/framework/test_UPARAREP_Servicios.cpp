@@ -265,6 +265,10 @@ TEST_F(SinLibreriaDeErrores, RaisesItsOwnError)
     }
     EXPECT_NO_THROW(lForma.RethrowShowError());
     EXPECT_TRUE(m_cajas.isEmpty());
+    // An event handler's error then reaches the screen with that message,
+    // and nothing goes on into Qt's dispatch.
+    EXPECT_NO_THROW(Application->RunHandler([] { throw EDatabaseError(QStringLiteral("del componente")); }));
+    EXPECT_EQ(TextosDeCajas(), QStringList{lStError});
 }
 
 TEST_F(Servicios, HintsOfHookedControls)

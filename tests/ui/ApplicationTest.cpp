@@ -136,12 +136,13 @@ TEST_F(ApplicationTest, RunHandlerRoutesWhatTheHandlerRaises)
     Application->RunHandler([] { Raise<EDatabaseError>("tabla"); });
     Application->RunHandler([] { throw 3; });
     EXPECT_EQ(seen, (QStringList{"tabla", "?"}));
-    try {
-        Application->RunHandler([] { Raise<Exception>("otra vez"); });
-        FAIL() << "nothing left RunHandler";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "desde el manejador");
-    }
+    // A display that fails is itself shown by the default display, on screen:
+    // nothing leaves for Qt's dispatch.
+    QStringList boxes;
+    SetMessageBoxHandler([&](const TMessageBoxRequest& r) { boxes << r.Text; return IDOK; });
+    EXPECT_NO_THROW(Application->RunHandler([] { Raise<Exception>("otra vez"); }));
+    SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(boxes, QStringList{"desde el manejador."});
 }
 
 TEST_F(ApplicationTest, ExecModalBracketsTheDialogAndCancelsWhatTheHookLeavesOpen)
