@@ -408,6 +408,9 @@ void TfrmFormaReporte::ConstruirAreaTrabajo()
     auto lPanel2 = new QVBoxLayout(Panel2);
     ScBFrm = new QScrollArea(Panel2);
     ScBFrm->setWidgetResizable(true);
+    // A container, not an input: a click on a button that takes no focus
+    // must not move the focus (and an edit's exit check) here.
+    ScBFrm->setFocusPolicy(Qt::NoFocus);
     auto lContenido = new QWidget;
     auto lArea = new QVBoxLayout(lContenido);
     auto lTitulo = new QHBoxLayout;

@@ -27,6 +27,7 @@
 #include "uThvDCOMFileTransfer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -63,15 +64,7 @@ QString gStRutaPlan;
 
 void EjecutarManejador(const std::function<void()>& pManejador)
 {
-    try {
-        try {
-            pManejador();
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    } catch (const std::exception& e) {
-        qCritical("%s", e.what());
-    }
+    Application->RunHandler(pManejador);
 }
 
 namespace {
@@ -199,7 +192,10 @@ void Mostrar(std::initializer_list<QWidget*> pControles, bool pBoVisible)
         lControl->setVisible(pBoVisible);
 }
 
-// Leaving an edit runs its exit handler; an error keeps the edit's text.
+// Leaving an edit for another input of the form runs its exit handler, as a
+// Windows form's exit event does: a switch to another window, or a dialog
+// opening over the form (which disables its contents), is no exit. An error
+// keeps the edit's text.
 class TFiltroSalida : public QObject {
 public:
     using QObject::QObject;
@@ -208,8 +204,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && Manejadores.contains(watched))
-            EjecutarManejador(Manejadores.value(watched));
+        if (event->type() == QEvent::FocusOut && Manejadores.contains(watched)) {
+            const QWidget* lSiguiente = QApplication::focusWidget();
+            const QWidget* lEdit = static_cast<QWidget*>(watched);
+            if (lSiguiente && lSiguiente != lEdit && lEdit->isEnabled() && lSiguiente->window() == lEdit->window())
+                EjecutarManejador(Manejadores.value(watched));
+        }
         return false;
     }
 };
@@ -712,6 +712,9 @@ void TFrmNmTolva::PlantillasWord1Click(QObject*)
 {
     if (!FrmNmFiles)
         FrmNmFiles = new TFrmNmFiles(this);
+    // The table as the server holds it now, for the dialog to show and edit.
+    DtmNmTolva->QryNmrcert->Close();
+    DtmNmTolva->QryNmrcert->Open();
     FrmNmFiles->exec();
 }
 
@@ -738,8 +741,11 @@ void TFrmNmTolva::cmbEmpresaChange(QObject* Sender)
     lInfsc->Open();
     const QString lStSeccional =
         lInfsc->IsEmpty() ? QString() : lInfsc->FieldByName(QStringLiteral("NOM_SECC"))->AsString();
+    // A seccional outside the list's rows cannot be the text of a list that
+    // takes no typing: it shows as the list's hint, and the texts below take
+    // the name itself.
     VlCmbProIng->setCurrentIndex(VlCmbProIng->findText(lStSeccional, Qt::MatchExactly));
-    VlCmbProIng->setEditText(lStSeccional);
+    VlCmbProIng->setPlaceholderText(lStSeccional);
 
     SClientDataSet* lCiudad = DtmNmTolva->QryCiudad;
     lCiudad->Close();
@@ -751,7 +757,7 @@ void TFrmNmTolva::cmbEmpresaChange(QObject* Sender)
 
     if (!lInfsc->IsEmpty()) {
         if (StrToInt(Trim(lInfsc->FieldByName(QStringLiteral("COD_SECC"))->AsString())) != 0)
-            AsignarTextosSeccional(VlCmbProIng->currentText());
+            AsignarTextosSeccional(lStSeccional);
         else
             EdtSeccional->setPlainText(kEncabezado);
     }

@@ -3,6 +3,8 @@
 #include "test_UNmTolva_Entorno.h"
 
 #include "DLLUFORM.h"
+#include "DbConnection.h"
+#include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "VPField.h"
 #include "VlCmbCodigo.h"
@@ -60,6 +62,23 @@ TEST_F(Contexto, TheCompanyFillsSeccionalCityAndPreparer)
     EXPECT_EQ(f->VlCmbProIng->count(), 4);
     EXPECT_EQ(f->VlCmbProIng->Codigos.Lines(), QStringList({"0", "1", "2", "3"}));
     EXPECT_EQ(f->VlCmbProIng->itemText(2), QStringLiteral("SECCIONAL MEDELLIN"));
+}
+
+// The user's seccional need not be one the list offers (its NIT is 200 or
+// less): its name still heads the documents and shows in the list.
+TEST_F(Contexto, ASeccionalOutsideTheListStillNamesTheTexts)
+{
+    TDbConnection::OpenSQLite(EmbeddedDatabasePath())
+        ->Execute(QStringLiteral("UPDATE GN_REUSC SET COD_SECC = '9' WHERE COD_EMPR = 1 AND COD_USUA = 'ADMIN'"));
+    f->cmbEmpresaChange(f->cmbEmpresa);
+    TDbConnection::OpenSQLite(EmbeddedDatabasePath())
+        ->Execute(QStringLiteral("UPDATE GN_REUSC SET COD_SECC = '0' WHERE COD_EMPR = 1 AND COD_USUA = 'ADMIN'"));
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+    EXPECT_EQ(f->VlCmbProIng->currentIndex(), -1);
+    EXPECT_EQ(f->VlCmbProIng->placeholderText(), QStringLiteral("SECCIONAL EN LIQUIDACION"));
+    EXPECT_EQ(f->EdtSeccional->toPlainText(), kEncabezado + QStringLiteral("seccional en liquidacion"));
+    EXPECT_TRUE(f->MemExp->toPlainText().endsWith(QStringLiteral("Ostreval seccional en liquidacion")));
+    EXPECT_EQ(f->MemDiv->toPlainText(), QStringLiteral("la División de Tesorería de la Dirección  seccional en liquidacion"));
 }
 
 TEST_F(Contexto, ChangingTheCompanyTwiceLeavesTheSecondCompanysSeccionales)
@@ -162,6 +181,36 @@ TEST_F(Contexto, PickedResponsibleFillsTheGroupAndItsLinkAndCancelEmptiesIt)
     EXPECT_TRUE(f->EdtIdentEmpl->text().isEmpty());
     EXPECT_TRUE(f->EdtCargoR->text().isEmpty());
     EXPECT_EQ(gStSexResp, QStringLiteral("F"));
+}
+
+// A typed responsible is checked when the user moves on to another input of
+// the form, not when a pick button is clicked or another window takes the
+// focus: the lookup opens on what was typed.
+TEST_F(Contexto, TheExitCheckWaitsForAnotherInputOfTheForm)
+{
+    f->PgcLiqDef->setCurrentWidget(f->TabSheet1);
+    f->EdtIdentEmpl->setFocus();
+    f->EdtIdentEmpl->setText(QStringLiteral("12345"));
+    ResponderCaptura(QString());
+    QTest::mouseClick(f->VPFRespon, Qt::LeftButton);
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+    EXPECT_TRUE(m_listados.contains(QStringLiteral("51789234"))) << "the lookup opened";
+
+    f->EdtIdentEmpl->setFocus();
+    f->EdtIdentEmpl->setText(QStringLiteral("12345"));
+    QWidget lOtra;
+    lOtra.show();
+    lOtra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lOtra));
+    EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+    EXPECT_EQ(f->EdtIdentEmpl->text(), QStringLiteral("12345"));
+    lOtra.hide();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+
+    f->EdtIdentEmpl->setFocus();
+    QTest::keyClick(f->EdtIdentEmpl, Qt::Key_Tab);
+    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Codigo de Responsable no Existe")});
 }
 
 struct TCasoPrototipo {

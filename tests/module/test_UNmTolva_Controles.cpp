@@ -159,12 +159,15 @@ TEST_F(Controles, TheTemplateTableShowsItsPickButtonAndCellButtons)
 TEST_F(Controles, TheFileMenuOpensTheTemplateTable)
 {
     bool lBoAbierto = false;
-    CuandoModal<TFrmNmFiles>([&lBoAbierto](TFrmNmFiles* d) {
+    int lInFilas = -1;
+    CuandoModal<TFrmNmFiles>([&lBoAbierto, &lInFilas](TFrmNmFiles* d) {
         lBoAbierto = d->windowTitle() == QStringLiteral("Plantillas de Word");
+        lInFilas = d->DBGrid1->model()->rowCount();
         QTest::mouseClick(d->Button1, Qt::LeftButton);
     });
     f->PlantillasWord1->trigger();
     EXPECT_TRUE(lBoAbierto) << Mostrados();
+    EXPECT_EQ(lInFilas, 1) << "the rows the server holds";
     EXPECT_TRUE(f->Archivo1->actions().contains(f->PlantillasWord1));
 }
 

@@ -12,7 +12,8 @@ class TDataSet;
 
 class TVPField : public QPushButton {
 public:
-    explicit TVPField(QWidget* parent = nullptr) : QPushButton(parent) {}
+    // A speed button: clicking it leaves the focus, and the edit's exit check, where they are.
+    explicit TVPField(QWidget* parent = nullptr) : QPushButton(parent) { setFocusPolicy(Qt::NoFocus); }
 
     void SetServidor(SDCOMConnection* servidor) { Servidor = servidor; }
 

@@ -20,6 +20,8 @@ TDateTime toDateTime(const QDate& date)
 
 TVlFecha::TVlFecha(QWidget* parent) : QPushButton(parent)
 {
+    // A speed button: clicking it leaves the focus, and the edit's exit check, where they are.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QPushButton::clicked, this, [this] { Application->RunHandler([this] { Click(); }); });
 }
 
