@@ -134,11 +134,11 @@ QString PathOf(const TemplateCase& c)
 }
 
 // What the text of a field result reads as: each line end a line break.
+// The lines of a memo are line breaks; a carriage return of its own ends a paragraph.
 QString Shown(const QString& value)
 {
     QString text = value;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\v'));
     return text;
 }
 
