@@ -3,6 +3,7 @@
 //                     environment and loads the module without asking
 //   --quit-after MS   closes the window after MS milliseconds
 #include "Dialogs.h"
+#include "Forms.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallSpanishTranslations();
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption autoLogin(QStringLiteral("auto-login"),

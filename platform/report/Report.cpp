@@ -3,6 +3,11 @@
 #include "ReportText.h"
 #include "SysUtils.h"
 
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -13,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +132,62 @@ void TReport::RenderPages(QPainter& painter, QPagedPaintDevice& device) const
     painter.restore();
 }
 
+int TReport::PageWithText(const QString& text, int fromPage) const
+{
+    const int count = int(m_pages.size());
+    for (int step = 0; step < count && !text.isEmpty(); ++step) {
+        const int page = (std::max(1, fromPage) - 1 + step) % count;
+        for (const TPreparedText& shown : m_pages[page].Texts) {
+            QTextDocument document;
+            document.setHtml(shown.Html);
+            if (document.toPlainText().contains(text, Qt::CaseInsensitive))
+                return page + 1;
+        }
+    }
+    return 0;
+}
+
+// Beside printing, the preview saves the pages as PDF and finds a text; its
+// page buttons move through the pages.
+void TReport::AddPreviewActions(QPrintPreviewDialog& dialog)
+{
+    QToolBar* bar = dialog.findChild<QToolBar*>();
+    QPrintPreviewWidget* view = dialog.findChild<QPrintPreviewWidget*>();
+    if (!bar || !view)
+        return;
+    bar->addSeparator();
+    QAction* save = bar->addAction(QStringLiteral("Guardar como PDF"));
+    save->setObjectName(QStringLiteral("GuardarPdf"));
+    connect(save, &QAction::triggered, &dialog, [this, &dialog] {
+        const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Guardar como PDF"), QString(),
+                                                          QStringLiteral("Documentos PDF (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        try {
+            ExportToPdf(file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"));
+        } catch (const Exception& e) {
+            QMessageBox::warning(&dialog, dialog.windowTitle(), e.Message());
+        }
+    });
+    QAction* find = bar->addAction(QStringLiteral("Buscar"));
+    find->setObjectName(QStringLiteral("Buscar"));
+    connect(find, &QAction::triggered, &dialog, [this, &dialog, view] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(&dialog, QStringLiteral("Buscar"), QStringLiteral("Texto a buscar:"),
+                                                   QLineEdit::Normal, m_lastSearch, &ok);
+        if (!ok || text.isEmpty())
+            return;
+        // The same text again goes on to its next page.
+        const bool again = text == m_lastSearch;
+        m_lastSearch = text;
+        const int page = PageWithText(text, view->currentPage() + (again ? 1 : 0));
+        if (page > 0)
+            view->setCurrentPage(page);
+        else
+            QMessageBox::information(&dialog, dialog.windowTitle(), QStringLiteral("No se encontró \"%1\"").arg(text));
+    });
+}
+
 void TReport::ExportToPdf(const QString& fileName) const
 {
     QPdfWriter writer(fileName);
@@ -173,6 +236,7 @@ void TReport::ShowPreparedReport()
         view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         view->setZoomFactor(1.0);
     }
+    AddPreviewActions(dialog);
     m_previewForm = &dialog;
     if (OnPreview)
         OnPreview(this);

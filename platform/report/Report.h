@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QPrintPreviewDialog;
 #include <QVector>
 #include <functional>
 
@@ -57,14 +59,20 @@ public:
     QWidget* PreviewForm() const { return m_previewForm; }
     static void SetPreviewFolder(const QString& folder);
 
+    // The first page from `fromPage` on (1-based, wrapping round) whose texts
+    // hold `text`, without regard to case; 0 when none does.
+    int PageWithText(const QString& text, int fromPage) const;
+
     // Draws the prepared pages on a paged device with an active painter.
     void RenderPages(QPainter& painter, QPagedPaintDevice& device) const;
 
 private:
     QString resolve(const QString& expression, int pageNumber) const;
+    void AddPreviewActions(QPrintPreviewDialog& dialog);
 
     QMap<QString, QPointer<TDataSet>> m_dataSets;   // keys in upper case
     QVector<TPreparedPage> m_pages;
     QString m_previewFile;
     QPointer<QWidget> m_previewForm;
+    QString m_lastSearch;
 };

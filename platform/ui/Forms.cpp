@@ -1,4 +1,8 @@
 #include "Forms.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include "Dialogs.h"
 #include "SysUtils.h"
 
@@ -159,4 +163,15 @@ void TApplication::Terminate()
 void TApplication::ProcessMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void InstallSpanishTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator || !QCoreApplication::instance())
+        return;
+    translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }

@@ -128,5 +128,10 @@ private:
 
 extern TScreen* const Screen;
 
+// Qt's own windows and buttons (preview, file dialogs, standard buttons) in
+// Spanish, from the translations the set-up installs; without them they stay
+// in English.
+void InstallSpanishTranslations();
+
 // The message of any exception as the user should read it.
 QString ExceptionMessage(const std::exception& e);

@@ -1,11 +1,13 @@
 // The banded report renderer: expressions, the memo tag set, layout into
 // pages (growth, shifting, splitting, odd-line shading), PDF and preview.
 #include "Report.h"
+#include "Forms.h"
 #include "ReportText.h"
 
 #include "SClientDataSet.h"
 #include "SysUtils.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -415,6 +417,43 @@ TEST_F(Reporte, TextsNameDeclaredVariablesOnly)
         m_rpt.Bands[0].Memos[0].Text = QString::fromLatin1(lNoDeclarada);
         EXPECT_THROW(m_rpt.PrepareReport(), Exception) << lNoDeclarada;
     }
+}
+
+TEST_F(Reporte, FindGoesToThePageHoldingTheText)
+{
+    LlenarDosPaginas();
+    ASSERT_EQ(m_rpt.PreparedPages().size(), 2);
+    struct Caso { const char* texto; int desde; int pagina; };
+    const Caso casos[] = {{"69", 1, 2}, {"69", 2, 2}, {"69", 3, 2}, {"no está", 1, 0}, {"", 1, 0}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(m_rpt.PageWithText(QString::fromUtf8(c.texto), c.desde), c.pagina) << c.texto << " from " << c.desde;
+}
+
+// Beside printing, the preview saves as PDF, finds a text and moves through
+// the pages, in Spanish.
+TEST_F(Reporte, PreviewOffersSaveFindAndPagesInSpanish)
+{
+    InstallSpanishTranslations();
+    LlenarDosPaginas();
+    QStringList lTextos;
+    m_rpt.OnPreview = [&](TReport* pRpt) {
+        for (QAction* a : pRpt->PreviewForm()->findChildren<QAction*>())
+            lTextos << a->text();
+    };
+    QTimer lCerrar;
+    lCerrar.setInterval(50);
+    QObject::connect(&lCerrar, &QTimer::timeout, [&] {
+        if (auto* lDialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()))
+            lDialogo->reject();
+    });
+    lCerrar.start();
+    m_rpt.ShowPreparedReport();
+    EXPECT_TRUE(lTextos.contains(QStringLiteral("Guardar como PDF")));
+    EXPECT_TRUE(lTextos.contains(QStringLiteral("Buscar")));
+    const QString lStSiguiente = QCoreApplication::translate("QPrintPreviewDialog", "Next page");
+    EXPECT_NE(lStSiguiente, QStringLiteral("Next page")) << "Qt's translations are not installed";
+    EXPECT_TRUE(lTextos.contains(lStSiguiente)) << lTextos.join(", ").toStdString();
+    EXPECT_TRUE(lTextos.contains(QCoreApplication::translate("QPrintPreviewDialog", "Print")));
 }
 
 TEST_F(Reporte, PreviewHandlerSeesTheWindowBeforeItShows)
