@@ -989,6 +989,10 @@ void TfrmFormaReporte::DecorarComponentes()
             continue;
         auto lBoton = qobject_cast<QAbstractButton*>(lComponente);
         if (lBoton) {
+            // The picture replaces a caption that the small button would clip; the
+            // selection button keeps its word beside it.
+            if (!dynamic_cast<TVLDBQbe*>(lComponente))
+                lBoton->setText(QString());
             lBoton->setIcon(GlyphRecurso(lStGlifo));
             lBoton->setIconSize(QSize(28, 28));
             lBoton->setFixedSize(28, 28);

@@ -308,9 +308,10 @@ void TFrmNmTolva::ConstruirDatosAdicionales()
     EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
     Label6 = Etiqueta(p, "Label6", QStringLiteral("Ciudad Expedición"), 398, 6);
     EdtCiudad = Edit(p, "EdtCiudad", 399, 22, 200);
-    Label34 = Etiqueta(p, "Label34", QStringLiteral("Fecha Fallecimiento"), 150, 6);
-    EdtFecFall = Edit(p, "EdtFecFall", 150, 22, 100);
-    VlFecFall = BotonFecha(p, "VlFecFall", 252, 22);
+    // Shown beside the city, which moves to the left for type 8.
+    Label34 = Etiqueta(p, "Label34", QStringLiteral("Fecha Fallecimiento"), 230, 6);
+    EdtFecFall = Edit(p, "EdtFecFall", 230, 22, 100);
+    VlFecFall = BotonFecha(p, "VlFecFall", 332, 22);
 
     GroupBox4 = Poner(new QGroupBox(p), "GroupBox4", 8, 48, 630, 250);
     QWidget* g = GroupBox4;
@@ -528,6 +529,10 @@ void TFrmNmTolva::ConectarManejadores()
         {VlFPazSalvo, &TFrmNmTolva::VlFPazSalvoClick}, {VlFecFall, &TFrmNmTolva::VlFecFallClick}};
     for (auto [lBoton, lManejador] : lFechas)
         lBoton->OnClick = [this, lManejador](QObject* s) { (this->*lManejador)(s); };
+    EnlazarFecha(VlFecpago, Edtfecpago);
+    EnlazarFecha(VlFecreso, EdtFecreso);
+    EnlazarFecha(VlFPazSalvo, EdtFPazySalv);
+    EnlazarFecha(VlFecFall, EdtFecFall);
     enlazar(ChkPago, &TFrmNmTolva::ChkPagoClick);
     enlazar(SpeedButton1, &TFrmNmTolva::SpeedButton1Click);
     enlazar(VPFRespon, &TFrmNmTolva::VPFResponClick);
@@ -593,6 +598,9 @@ void TFrmNmTolva::showEvent(QShowEvent* event)
 void TFrmNmTolva::CmbTipReporChange(QObject*)
 {
     gInTipReso = CmbTipRepor->currentIndex();
+    // A chosen type shows from its number on; typed text keeps its cursor.
+    if (gInTipReso >= 0)
+        CmbTipRepor->lineEdit()->setCursorPosition(0);
     gInCodProt = 0;
     ConfigurarGrillas(true);
     Mostrar({Label23, Edtfecpago, VlFecpago, Label2, EdtDecreto, GroupBox2}, true);
@@ -676,6 +684,11 @@ void TFrmNmTolva::ConfigurarGrillas(bool pBoGeneral)
     DBQbe2->SetDataset(DtmNmTolva->QryNmCespa);
     DBQbe2->Inicializar(gBoAdministrador);
     DBQbe2->setVisible(true);
+}
+
+void TFrmNmTolva::EnlazarFecha(TVlFecha* pBoton, QLineEdit* pEdit)
+{
+    pBoton->TextoInicial = [pEdit] { return pEdit->text(); };
 }
 
 void TFrmNmTolva::CopiarFecha(TVlFecha* pBoton, QLineEdit* pEdit)

@@ -239,6 +239,8 @@ private:
     void AbrirPrototipo(int pInCodigo, TDateTime pDtFecha);
     void RefrescarEnlace(SClientDataSet* pQry, const QString& pStCampo, QLineEdit* pDBEdit);
     void CopiarFecha(TVlFecha* pBoton, QLineEdit* pEdit);
+    // The calendar of a date button opens on the date typed in its edit.
+    void EnlazarFecha(TVlFecha* pBoton, QLineEdit* pEdit);
     void Ejecutar(bool pBoVistaPrev);
 
     bool m_mostrada = false;

@@ -21,8 +21,9 @@ THostWindow::THostWindow(const THostSettings& settings, bool askLogin, QWidget* 
 {
     setWindowTitle(QStringLiteral("Varnel"));
     resize(1024, 700);
-    QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
-    archivo->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
+    // The suite's own menu: the module's form brings its "Archivo".
+    QMenu* varnel = menuBar()->addMenu(QStringLiteral("&Varnel"));
+    varnel->addAction(QStringLiteral("&Salir"), this, &QWidget::close);
     QMenu* nomina = menuBar()->addMenu(QStringLiteral("&Nómina"));
     ActResolucionCesantias = nomina->addAction(QStringLiteral("Resolución de &Cesantías"));
     ActResolucionCesantias->setObjectName(QStringLiteral("ActResolucionCesantias"));

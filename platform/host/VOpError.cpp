@@ -46,9 +46,8 @@ void PGnMostrarError(uintptr_t window, const char16_t* formTitle, const char16_t
     if (AppendToTestLog({{"window", QString::number(window)}, {"title", title}, {"kind", kindCode},
                          {"number", number}, {"class", className}, {"message", message}}))
         return;
-    QString detail = KindName(kindCode);
-    if (!className.isEmpty())
-        detail += QStringLiteral(" (") + className + ')';
+    // The kind in the user's words; the class name is the program's, not theirs.
+    const QString detail = KindName(kindCode);
     // Without a widget application there is no screen to show it on.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s [%s]\n", qPrintable(title), qPrintable(message), qPrintable(detail));

@@ -147,7 +147,7 @@ TEST_F(VOpErrorTest, DialogShowsTitleMessageAndKindOverTheForm)
     EXPECT_EQ(seen.title, "Resolución de Cesantías");
     EXPECT_EQ(seen.text, "<i>tabla</i> inexistente");
     EXPECT_EQ(seen.format, Qt::PlainText);
-    EXPECT_EQ(seen.detail, "Base de datos (EDatabaseError)");
+    EXPECT_EQ(seen.detail, "Base de datos") << "in Spanish, without the program's class name";
     EXPECT_EQ(seen.parent, &form);
 }
 

@@ -33,10 +33,15 @@ public:
         const QColor background = m_grid->ColorDeFila(index.row());
         painter->fillRect(option.rect, background);
         QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         plain.backgroundBrush = Qt::NoBrush;
-        plain.palette.setColor(QPalette::Text, background.lightness() < 128 ? Qt::white : Qt::black);
-        QStyledItemDelegate::paint(painter, plain, index);
+        // By how light the eye sees the colour: pure blue is dark, whatever its lightness.
+        const double luma = 0.299 * background.red() + 0.587 * background.green() + 0.114 * background.blue();
+        plain.palette.setColor(QPalette::Text, luma < 140 ? Qt::white : Qt::black);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override

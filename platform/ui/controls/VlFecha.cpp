@@ -32,7 +32,12 @@ void TVlFecha::Click()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* calendar = new QCalendarWidget(&popup);
     calendar->setGridVisible(true);
-    if (m_last.isValid())
+    // The month and day names of the format settings' language, whatever the system's.
+    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
+    TDateTime typed = 0;
+    if (TextoInicial && TryStrToDate(TextoInicial(), typed))
+        calendar->setSelectedDate(QDate(1899, 12, 30).addDays(qint64(typed)));
+    else if (m_last.isValid())
         calendar->setSelectedDate(m_last);
     layout->addWidget(calendar);
     QDate chosen;

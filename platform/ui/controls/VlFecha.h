@@ -21,6 +21,10 @@ public:
     // application's exception display.
     void Click();
 
+    // The text of the date the calendar opens on (the edit the button fills);
+    // when it holds no date, the calendar opens on the last date chosen.
+    std::function<QString()> TextoInicial;
+
     // Called with the calendar once it is shown (tests choose from here).
     static std::function<void(QCalendarWidget& calendar, QDialog& popup)> CalendarHook;
 

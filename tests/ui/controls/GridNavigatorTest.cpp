@@ -84,6 +84,26 @@ TEST_F(Grid, RowsAlternateAndTheCurrentRowTakesTheFocusColour)
     EXPECT_EQ(paintedRows(), (QVector<QColor>{Qt::white, Qt::yellow, Qt::white, Qt::blue}));
 }
 
+// The text of a row stays readable on its colour: light on the blue of the
+// current row, dark on the others.
+TEST_F(Grid, TheTextContrastsWithItsRowsColour)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    auto extremes = [&image, this](int row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        int lightest = 0, darkest = 255;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                const int l = qGray(image.pixel(x, y));
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        return std::pair{lightest, darkest};
+    };
+    EXPECT_GT(extremes(0).first, 200) << "light text on blue";
+    EXPECT_LT(extremes(1).second, 80) << "dark text on yellow";
+}
+
 TEST_F(Grid, EstablecerColoresByKind)
 {
     const QPalette palette = QApplication::palette();

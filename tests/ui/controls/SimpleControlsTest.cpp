@@ -100,6 +100,37 @@ TEST(VlFecha, HoldsTheChosenDateOrUnknownWhenItsHandlerFires)
     EXPECT_EQ(seen.size(), int(std::size(cases)));
 }
 
+// The calendar speaks Spanish and opens on the date of its edit when that
+// holds one, else on the last date chosen.
+TEST(VlFecha, OpensInSpanishOnTheTypedDate)
+{
+    struct Case { QString typed; QDate shown; };
+    const Case cases[] = {
+        {"07/11/2025", QDate(2025, 11, 7)},
+        {"no es fecha", QDate(2025, 11, 7)},
+        {"", QDate(2025, 11, 7)},
+        {"29/02/2024", QDate(2024, 2, 29)},
+    };
+    TVlFecha button;
+    button.show();
+    QString typed;
+    button.TextoInicial = [&typed] { return typed; };
+    for (const Case& c : cases) {
+        typed = c.typed;
+        QDate shown;
+        QString month;
+        TVlFecha::CalendarHook = [&](QCalendarWidget& calendar, QDialog&) {
+            shown = calendar.selectedDate();
+            month = calendar.locale().monthName(11);
+            QTest::keyClick(calendar.findChild<QTableView*>(), Qt::Key_Return);
+        };
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(shown, c.shown) << c.typed.toStdString();
+        EXPECT_EQ(month, QStringLiteral("noviembre"));
+    }
+    TVlFecha::CalendarHook = nullptr;
+}
+
 TEST(VlHora, HoldsTheTypedTimeOrUnknown)
 {
     struct Case {
