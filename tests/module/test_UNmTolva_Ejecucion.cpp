@@ -266,6 +266,9 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
         ASSERT_TRUE(lLleno.Read(lStArchivo));
         EXPECT_TRUE(QString::fromUtf8(lLleno.Part("word/document.xml")).contains(lStNombre));
         EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 // A failure closes only what the failed step opened: a resolution the run
 // completed before it stays with the user, shown and filled in its file; a
 // document the failed step had started is closed and its Word quit.
