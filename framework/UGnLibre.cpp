@@ -45,7 +45,10 @@ TDtmGnLibre::TDtmGnLibre(QObject* AOwner)
     CrearRptErrores();
     CrearQrysDiviPol();
     CrearDBGnLibre();
+    CrearQrysLog();
 }
+
+TDtmGnLibre::~TDtmGnLibre() = default;
 
 // ---------------------------------------------------------------- calendar
 
@@ -690,11 +693,14 @@ void TDtmGnLibre::GrabarLogCli(const Variant& pVaCodigo, const QString& pStMenEr
 {
     gBoIndErro = true;
     const QString lStMensaje = LimpiarMensajeError(pStMenErro);
+    AgregarLineaError(QStringLiteral("<b>") + TextoCodigo(pVaCodigo) + QStringLiteral("</b>  ") + Trim(lStMensaje));
+}
+
+QString TDtmGnLibre::TextoCodigo(const Variant& pVaCodigo) const
+{
     // A Null code (the module always passes the employee id as text) gives an
     // empty code text: the line is still written rather than lost to a cast error.
-    const QString lStCodigo = EsNumero(pVaCodigo) ? FormatFloat(QStringLiteral("0"), pVaCodigo.toExtended())
-                                                  : VarToStr(pVaCodigo);
-    AgregarLineaError(QStringLiteral("<b>") + lStCodigo + QStringLiteral("</b>  ") + Trim(lStMensaje));
+    return EsNumero(pVaCodigo) ? FormatFloat(QStringLiteral("0"), pVaCodigo.toExtended()) : VarToStr(pVaCodigo);
 }
 
 void TDtmGnLibre::GrabarLogQ2Cli(const QString& pStMenErro)

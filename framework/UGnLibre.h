@@ -1,9 +1,11 @@
 #pragma once
 // General library data module: the calendar, number and text routines, the
 // re-query of parameterised datasets, the session error log with its report,
-// the political-division lookups, the log clean-up calls and the library's own
-// direct database connection, shared by every module of the suite through the
-// single instance DtmGnLibre.
+// the error and flags logs in the database, the sequence numbers and file
+// names, the political-division lookups, the log clean-up calls and the
+// library's own direct database connection, shared by every module of the
+// suite through the single instance DtmGnLibre.
+#include "TextFile.h"
 #include "Variant.h"
 
 #include <QChar>
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class SClientDataSet;
 class SDatabase;
@@ -19,6 +23,7 @@ class SDCOMConnection;
 class SQuery;
 class TDataSet;
 class TReport;
+class TVarnelDBgrid;
 
 enum TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
 
@@ -29,6 +34,7 @@ class TDtmGnLibre : public QObject {
     Q_OBJECT
 public:
     explicit TDtmGnLibre(QObject* AOwner = nullptr);
+    ~TDtmGnLibre() override;
 
     // Commercial calendar and dates
     bool EsBisiesto(uint16_t Year) const;
@@ -135,6 +141,58 @@ public:
     SDatabase* DBGnLibre;
     void DBGnLibreAfterConnect(SDatabase* Sender);
 
+    // Error log in the database (GN_DLOGE) on the caller's direct connection:
+    // InicLog or InicLogCache once, then lines; in cached mode the rows reach
+    // the table 50 at a time and the rest on AplicarLogCache.
+    TDateTime gDtFecProc = 0;
+    int32_t gInRmtLogP = 0;
+    int32_t gInRmtThrd = 0;
+    SQuery* QryGnProgr;
+    SQuery* QryGnDlogeCount;
+    SQuery* QryUpdGnDloge;
+    SQuery* QryGnDlogeIns;
+    SClientDataSet* QryInsGnDlogeCache;   // the rows not yet written
+    void InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID, SDatabase* pDataBase,
+                 const QString& pStCodUsua, TDateTime pDtFecProc, const QString& pStSqlQbe, int32_t pInThreadID);
+    void InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                      SDatabase* pDataBase, const QString& pStCodUsua, TDateTime pDtFecProc,
+                      const QString& pStSqlQbe, int32_t pInThreadID);
+    void GrabarLog(const Variant& pVaCodigo, const QString& pStMenErro);
+    void GrabarLogQ2(const QString& pStMenErro);
+    void AplicarLogCache();
+
+    // The error text file. No routine knows its name: the caller assigns and
+    // opens it (a name from the random GenerarSecuenciaArchivo, say) and closes it.
+    TTextFile gTxArcErro;
+    void GrabarTitulo(const QString& pStMenErro);
+
+    // Flags log: InicBanderas, GenerarBandera per flag, CerrarBanderas. The
+    // rows carry the session of the last InicLog.
+    TTextFile gTxArcBand;
+    bool gBoBanderasAbierto = false;
+    std::unique_ptr<SQuery> gQrTemporalB;
+    Variant gDataIB;
+    void InicBanderas(const QString& pStArchivoBanderas, SDatabase* pDataBase, const QString& pStCodUsua,
+                      TDateTime pDtFecProc);
+    void GenerarBandera(const QString& pStMenBand);
+    void CerrarBanderas(TDateTime pDtHorInic, TDateTime pDtHorFina);
+
+    // The next number of a company's table, pDataIn = [company, table, column],
+    // on DBGnLibre: above the table's own maximum and the last one given.
+    int32_t GenerarRMT(const Variant& pDataIn);
+
+    // path/base.ext becomes path/base_001.ext, _002 ... (the first that does
+    // not exist, or with pBoUseExist the first not in use).
+    QString GenerarSecuenciaArchivo(const QString& pStFileName, bool pBoUseExist) const;
+    // pStFileName + three digits 000 to 099 + "." + pStFileExt, one that does
+    // not exist or can be written.
+    void GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
+                                 QString& pStArchivoError) const;
+    bool ArchivoenUso(const QString& pStFileName) const;
+
+    TDataSet* BuscarDataset(TDataSet* pDataset) const;
+    int NumeroColumna(TVarnelDBgrid* Grilla, const QString& NomCampo) const;
+
 private:
     QString LimpiarMensajeError(const QString& pStMensaje) const;
     void AgregarLineaError(const QString& pStLinea);
@@ -142,6 +200,18 @@ private:
     void CrearRptErrores();
     void CrearQrysDiviPol();
     void CrearDBGnLibre();
+    QString TextoCodigo(const Variant& pVaCodigo) const;
+
+    void CrearQrysLog();
+    void ConstruirSentenciasLog();
+    void EscribirLineaLog(const QString& pStPrimera, const QString& pStAgregada);
+    void InsertarLineaLog(const QString& pStTexto);
+    void AgregarLineaLog(const QString& pStTexto);
+    void AgregarLogCache(const QString& pStTexto);
+    static QString NombreEjecutable();
+    // pAccion in a transaction of its own, or in the caller's when one is open.
+    static void EnTransaccion(SDatabase* pDataBase, const std::function<void()>& pAccion);
+    SDatabase* ConexionLibre();
 
     bool gBoCacheLogErrores = false;
     static constexpr int CantidadCronometros = 5;

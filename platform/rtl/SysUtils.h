@@ -37,6 +37,7 @@ VNM_EXCEPTION(EInvalidOp, Exception)
 VNM_EXCEPTION(EVariantOverflowError, EVariantError)
 VNM_EXCEPTION(EStringListError, Exception)
 VNM_EXCEPTION(EIniFileException, Exception)
+VNM_EXCEPTION(EInOutError, Exception)
 // Stream errors of the class library.
 VNM_EXCEPTION(EStreamError, Exception)
 VNM_EXCEPTION(EFCreateError, EStreamError)
