@@ -175,6 +175,10 @@ void TDtmNmTolva::CrearSelecciones()
               {"COD_MCES", ftString, 1},
               {"OBS_SEVA", ftMemo, 0, "Observaciones"},
               {"COD_NIV1", ftInteger, 0, "Nivel 1 "}});
+    for (const char* lStCampo : {"VAL_PCES", "VAL_PAGO"})
+        QryNmCespa->FieldByName(QString::fromLatin1(lStCampo))->OnGetText = [](const Variant& pVaValor) {
+            return pVaValor.isNull() || pVaValor.isEmpty() ? QString() : FormatoMonto(pVaValor.toDouble());
+        };
     QryNmCespa->AddCalcField(QStringLiteral("DtfSexEmpl"), ftString, 1, QStringLiteral("Sexo"));
     QryNmCespa->AddCalcField(QStringLiteral("DtfNomEmpl"), ftString, 40, QStringLiteral("Nombre"));
     QryNmCespa->AddCalcField(QStringLiteral("DtfApeEmpl"), ftString, 60, QStringLiteral("Apellidos"));

@@ -440,6 +440,8 @@ void TFrmNmTolva::ConstruirInferior()
         QFont lFuente = lDbg->horizontalHeader()->font();
         lFuente.setFamily(QStringLiteral("Arial"));
         lDbg->horizontalHeader()->setFont(lFuente);
+        lDbg->SoloColumnasPropias();
+        lDbg->TitulosCompletos = true;
         lDbg->setVisible(false);
         lArea->addWidget(lDbg, 1);
         return lDbg;

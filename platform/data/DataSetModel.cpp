@@ -55,7 +55,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
         return {};
     // A grid paints from the event loop: a failing calculated field shows empty.
     try {
-        return f->FormatValue(dataSet()->valueAt(index.row(), f));
+        const Variant v = dataSet()->valueAt(index.row(), f);
+        return role == Qt::DisplayRole ? f->DisplayText(v) : f->FormatValue(v);
     } catch (const Exception&) {
         return QString();
     }

@@ -5,6 +5,7 @@
 #include "Variant.h"
 
 #include <QString>
+#include <functional>
 
 class TDataSet;
 
@@ -54,6 +55,9 @@ public:
     QString Text() const { return AsString(); }
     // A value of this field as AsString shows it.
     QString FormatValue(const Variant& value) const;
+    // What a grid shows for a value: OnGetText's text when set, else FormatValue.
+    std::function<QString(const Variant&)> OnGetText;
+    QString DisplayText(const Variant& value) const { return OnGetText ? OnGetText(value) : FormatValue(value); }
 
     // Writing needs the dataset in edit or insert state (calculated fields also
     // while their values are being computed). The value is converted to the

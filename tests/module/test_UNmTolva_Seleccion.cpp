@@ -6,10 +6,13 @@
 #include "UNmFdes.h"
 #include "UNmFdesp.h"
 #include "VLDBQbe.h"
+#include "VarnelDBgrid.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -144,6 +147,33 @@ TEST_P(SeleccionPorTipo, SelectsTheRowsOfTheTypeForTheCurrentCompanyOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(UNmTolva, SeleccionPorTipo, testing::ValuesIn(kSelecciones));
+
+// The frozen-fund grid shows only its own columns, each title whole, and the
+// paid amount in the amount format.
+TEST_F(Seleccion, FrozenFundGridShowsItsColumnsAndAmounts)
+{
+    ElegirTipo(4);
+    f->PgcLiqDef->setCurrentWidget(f->TabsDatosA);
+    f->Edtfecpago->setText(QStringLiteral("31/10/2025"));
+    Seleccionar(f->DBQbe2);
+    SClientDataSet* lQry = DtmNmTolva->QryNmCespa;
+    ASSERT_TRUE(lQry->Active());
+    ASSERT_GT(lQry->RecordCount(), 0);
+    TVarnelDBgrid* lGrilla = f->VDgNmcespa;
+    QAbstractItemModel* lModelo = lGrilla->model();
+    QStringList lTitulos;
+    for (int c = 0; c < lModelo->columnCount(); ++c) {
+        lTitulos << lModelo->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(lGrilla->columnWidth(c), lGrilla->horizontalHeader()->sectionSizeHint(c)) << lTitulos.last().toStdString();
+    }
+    EXPECT_EQ(lTitulos.join(QStringLiteral(" | ")).toStdString(),
+              "Contrato | Identificación | Nombre | Apellidos | Fecha Autorización | Valor Pagado por Cesantias");
+    lQry->First();
+    const double lDbValor = lQry->FieldByName(QStringLiteral("VAL_PCES"))->AsFloat();
+    const QString lStCelda = lModelo->index(0, 5).data().toString();
+    EXPECT_EQ(lStCelda.toStdString(), FormatoMonto(lDbValor).toStdString());
+    EXPECT_TRUE(lStCelda.contains(QLatin1Char(','))) << lStCelda.toStdString();
+}
 
 struct TCasoPrecondicion {
     int tipo;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -226,7 +227,7 @@ void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width, bool eli
     if (elipsis)
         m_elipsis.insert(fieldName.toUpper());
     // The first own column replaces the default ones: keep those on screen.
-    if (m_columns.isEmpty() && DataSet()) {
+    if (m_columns.isEmpty() && DataSet() && !m_soloPropias) {
         for (const auto& f : DataSet()->Fields()) {
             if (f->Visible())
                 m_columns << f->FieldName();
@@ -243,7 +244,10 @@ void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width, bool eli
 void TVarnelDBgrid::applyWidths()
 {
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        const int width = m_widths.value(m_model->fieldAt(c)->FieldName().toUpper());
+        int width = m_widths.value(m_model->fieldAt(c)->FieldName().toUpper());
+        if (TitulosCompletos)
+            width = std::max(width > 0 ? width : horizontalHeader()->defaultSectionSize(),
+                             horizontalHeader()->sectionSizeHint(c));
         if (width > 0)
             setColumnWidth(c, width);
     }

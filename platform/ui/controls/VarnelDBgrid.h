@@ -41,6 +41,11 @@ public:
     // default. Without any, every visible field is a column. The current cell
     // of an ellipsis column carries a button that fires OnEditButtonClick.
     void AgregarColumna(const QString& fieldName, int width = 0, bool elipsis = false);
+    // A grid whose columns the form lays out: the first own column does not
+    // keep the default ones.
+    void SoloColumnasPropias() { m_soloPropias = true; }
+    // True: no column is narrower than its title.
+    bool TitulosCompletos = false;
     std::function<void()> OnEditButtonClick;
 
     // The editing option: typing, F2 or a click on the current cell edits a
@@ -73,6 +78,7 @@ private:
     QHash<QString, int> m_widths;   // by upper-cased field name
     bool m_colores = true;
     bool m_edicion = false;
+    bool m_soloPropias = false;
     QSet<QString> m_elipsis;   // by upper-cased field name
     QToolButton* m_boton;
 };
