@@ -65,6 +65,12 @@ QString TextoNumero(double pDbValor);         // 15
 // The resolution date of the closing line: "dd  dias de mmmm de yyyy", or one blank.
 QString FechaDada();
 
+// A field of a dataset's current row by its name, as text or as a number;
+// CampoSiHay gives an empty text when the dataset has no row.
+QString Campo(TDataSet* pQry, const char* pStCampo);
+double Valor(TDataSet* pQry, const char* pStCampo);
+QString CampoSiHay(TDataSet* pQry, const char* pStCampo);
+
 // A memo's text as the suite's memos give it: lines joined by CR LF.
 QString TextoMemo(const QPlainTextEdit* pMemo);
 

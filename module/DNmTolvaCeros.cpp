@@ -16,8 +16,6 @@
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo) { return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString(); }
-
 QString TablaMonto(double pDbValor) { return QStringLiteral("$ ") + FormatoMonto(pDbValor); }
 
 } // namespace

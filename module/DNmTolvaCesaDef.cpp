@@ -14,22 +14,6 @@
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
-double Valor(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
-// An empty dataset gives an empty text, as its fields read then.
-QString CampoSiHay(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : Campo(pQry, pStCampo);
-}
-
 // Each line break of a memo becomes one blank; trailing blanks go.
 QString LineasEnUna(const QString& pStTexto)
 {

@@ -25,21 +25,6 @@ QString gStFondo;
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
-double Valor(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
-QString CampoSiHay(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : Campo(pQry, pStCampo);
-}
-
 QString EncabezadoDatos()
 {
     QString lStEncabezado =

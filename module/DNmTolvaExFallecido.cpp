@@ -17,8 +17,6 @@
 
 namespace {
 
-QString Campo(TDataSet* pQry, const char* pStCampo) { return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString(); }
-
 // A contract without a severance row reads as zeros and empty dates.
 double Valor(SClientDataSet* pQry, const char* pStCampo)
 {

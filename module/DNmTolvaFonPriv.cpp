@@ -16,11 +16,6 @@
 
 namespace {
 
-QString CampoSiHay(TDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
-}
-
 QString Articulo(const QString& pStSexo) { return pStSexo == QLatin1String("F") ? QStringLiteral("LA ") : QStringLiteral("EL "); }
 
 } // namespace

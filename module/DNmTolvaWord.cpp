@@ -61,6 +61,21 @@ Variant ValorFila(SClientDataSet* pQry, const char* pStCampo)
 
 } // namespace
 
+QString Campo(TDataSet* pQry, const char* pStCampo)
+{
+    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsString();
+}
+
+double Valor(TDataSet* pQry, const char* pStCampo)
+{
+    return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
+}
+
+QString CampoSiHay(TDataSet* pQry, const char* pStCampo)
+{
+    return pQry->IsEmpty() ? QString() : Campo(pQry, pStCampo);
+}
+
 QString TextoMemo(const QPlainTextEdit* pMemo)
 {
     QString lStTexto = pMemo->toPlainText();
