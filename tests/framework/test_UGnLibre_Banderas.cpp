@@ -14,24 +14,10 @@
 
 namespace {
 
-using instalacion_prueba::Instalacion;
 using instalacion_prueba::Motor;
 
-class Banderas : public ::testing::TestWithParam<Motor> {
+class Banderas : public instalacion_prueba::LibreriaInstalada {
 protected:
-    void SetUp() override
-    {
-        std::string lStRazon;
-        if (!m_instalacion.Preparar(GetParam(), lStRazon))
-            GTEST_SKIP() << lStRazon;
-        m_lib = std::make_unique<TDtmGnLibre>();
-    }
-
-    qint64 Valor(const QString& pStSql) const
-    {
-        const TDataPacket lPaquete = m_instalacion.Base()->Query(pStSql);
-        return lPaquete.rows.isEmpty() ? -1 : lPaquete.rows[0][0].toInt64();
-    }
     void Ejecutar(const QString& pStSql) const { m_instalacion.Base()->Execute(pStSql); }
     int32_t Numero(int pInEmpresa, const QString& pStTabla, const QString& pStColumna)
     {
@@ -43,8 +29,6 @@ protected:
         return lArchivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(lArchivo.readAll()) : QStringLiteral("(none)");
     }
 
-    Instalacion m_instalacion;
-    std::unique_ptr<TDtmGnLibre> m_lib;
 };
 
 TEST_P(Banderas, EachFlagIsALineOfTheFileAndANumberedRow)

@@ -12,27 +12,9 @@
 
 namespace {
 
-using instalacion_prueba::Instalacion;
 using instalacion_prueba::Motor;
 
-class LibreriaDiviPol : public ::testing::TestWithParam<Motor> {
-protected:
-    void SetUp() override
-    {
-        std::string lStRazon;
-        if (!m_instalacion.Preparar(GetParam(), lStRazon))
-            GTEST_SKIP() << lStRazon;
-        m_lib = std::make_unique<TDtmGnLibre>();
-    }
-
-    qint64 Contar(const QString& pStSql) const
-    {
-        return m_instalacion.Base()->Query(pStSql).rows[0][0].toInt64();
-    }
-
-    Instalacion m_instalacion;
-    std::unique_ptr<TDtmGnLibre> m_lib;
-};
+using LibreriaDiviPol = instalacion_prueba::LibreriaInstalada;
 
 struct CasoDivision {
     const char* caso;
@@ -205,11 +187,11 @@ TEST_P(LibreriaLimpieza, LimpiarLogErroresMatchesWhateverTheCaseAndBlanks)
     Fila("GN_DLOGE", "RMT_LOGP", 1, 77, "Admin   ", "VnmTolva");
     FilasDeLog("GN_LOGPR", "RMT_LOGP");
     m_lib->LimpiarLogErrores(&m_instalacion.Conexion, 1, 77, QStringLiteral(" Admin "), QStringLiteral("vnmtolva  "));
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE")), 4);
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE WHERE RMT_LOGP = 77 AND COD_EMPR = 1"
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE")), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE WHERE RMT_LOGP = 77 AND COD_EMPR = 1"
                                     " AND COD_PROG <> 'VBiEmple' AND COD_USUA <> 'MGOMEZ'")),
               0);
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_LOGPR")), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_LOGPR")), 4);
 }
 
 TEST_P(LibreriaLimpieza, LimpiarRegistroProcIgnoresOnlyTheCase)
@@ -219,13 +201,13 @@ TEST_P(LibreriaLimpieza, LimpiarRegistroProcIgnoresOnlyTheCase)
     Fila("GN_RGPRO", "RMT_IPRO", 1, 78, "ADMIN", "VNmTolva");
     Fila("GN_RGPRO", "RMT_IPRO", 2, 77, "ADMIN", "VNmTolva");
     m_lib->LimpiarRegistroProc(&m_instalacion.Conexion, 1, 77, QStringLiteral("ADMIN"), QStringLiteral("VNmTolva"));
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 3);
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO WHERE COD_USUA = 'Admin'")), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 3);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO WHERE COD_USUA = 'Admin'")), 0);
 
     m_lib->LimpiarRegistroProc(&m_instalacion.Conexion, 1, 77, QStringLiteral("ADMIN "), QStringLiteral("VNmTolva"));
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 2);
     m_lib->LimpiarRegistroProc(&m_instalacion.Conexion, 1, 78, QStringLiteral("ADMIN "), QStringLiteral("VNmTolva"));
-    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM GN_RGPRO")), 2);
 }
 
 struct CasoFalla {
@@ -263,7 +245,7 @@ TEST_P(LibreriaLimpieza, AFailedDeleteRaisesWithTheServersText)
                 << e.Message().toStdString();
         }
         if (c.tablaQueQueda)
-            EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.tablaQueQueda)), 5);
+            EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.tablaQueQueda)), 5);
         m_instalacion.Base()->Execute(QStringLiteral("ALTER TABLE %1_APARTE RENAME TO %1").arg(c.tablaQueFalta));
         m_instalacion.Base()->Execute(QStringLiteral("DELETE FROM GN_DLOGE"));
         m_instalacion.Base()->Execute(QStringLiteral("DELETE FROM GN_LOGPR"));

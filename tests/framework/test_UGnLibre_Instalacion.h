@@ -11,12 +11,14 @@
 #include "PgDemoDatabase.h"
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
+#include "UGnLibre.h"
 #include "test_ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +120,28 @@ private:
     QString m_servidor;
     QString m_baseDatos;
     QString m_uri;
+};
+
+// A general library of its own on an installation of its own, per engine.
+class LibreriaInstalada : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override
+    {
+        std::string lStRazon;
+        if (!m_instalacion.Preparar(GetParam(), lStRazon))
+            GTEST_SKIP() << lStRazon;
+        m_lib = std::make_unique<TDtmGnLibre>();
+    }
+
+    // The first column of the statement's first row; -1 when it gives no row.
+    qint64 Valor(const QString& pStSql) const
+    {
+        const TDataPacket lPaquete = m_instalacion.Base()->Query(pStSql);
+        return lPaquete.rows.isEmpty() ? -1 : lPaquete.rows[0][0].toInt64();
+    }
+
+    Instalacion m_instalacion;
+    std::unique_ptr<TDtmGnLibre> m_lib;
 };
 
 } // namespace instalacion_prueba

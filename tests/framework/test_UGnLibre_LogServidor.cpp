@@ -12,17 +12,15 @@
 
 namespace {
 
-using instalacion_prueba::Instalacion;
 using instalacion_prueba::Motor;
 
-class LogServidor : public ::testing::TestWithParam<Motor> {
+class LogServidor : public instalacion_prueba::LibreriaInstalada {
 protected:
     void SetUp() override
     {
-        std::string lStRazon;
-        if (!m_instalacion.Preparar(GetParam(), lStRazon))
-            GTEST_SKIP() << lStRazon;
-        m_lib = std::make_unique<TDtmGnLibre>();
+        LibreriaInstalada::SetUp();
+        if (IsSkipped())
+            return;
         m_lib->DBGnLibre->Open();
     }
 
@@ -57,8 +55,6 @@ protected:
     }
 
     const TDateTime kFecProc = EncodeDate(2026, 3, 5);
-    Instalacion m_instalacion;
-    std::unique_ptr<TDtmGnLibre> m_lib;
 };
 
 TEST_P(LogServidor, InicLogTakesTheProgramAsTheMasterSpellsIt)

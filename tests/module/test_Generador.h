@@ -287,6 +287,19 @@ protected:
         return uriPg.isEmpty() ? TDbConnection::OpenSQLite(EmbeddedDatabasePath()) : TDbConnection::Open(uriPg);
     }
 
+    // The inputs every resolution reads, as an analyst of the Bogotá seccional
+    // fills them; a fixture sets what its type reads besides.
+    void DatosComunes()
+    {
+        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
+        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
+        forma->Edtnumreso->setText(QString());
+        forma->EdtFecreso->setText(QString());
+        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
+        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
+        forma->EdtRealizo->setText(QStringLiteral("JPR"));
+    }
+
     // The selection of a type on the cut-off date, on the row of one employee.
     void Seleccionar(int pInTipo, double pDbEmpleado, const QString& pStCorte = QStringLiteral("31/12/2025"))
     {

@@ -54,19 +54,13 @@ protected:
         Generador::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        DatosComunes();
         forma->MemAcuerdo->setPlainText(QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala \n"
                                                        "Administrativa del Consejo Superior de Ostreval "));
         forma->MemExp->setPlainText(QStringLiteral("el Jefe de la Sección\nde Prestaciones Sociales\n \n "));
         forma->MemConcep->setPlainText(QString());
         forma->EdtFPazySalv->setText(QString());
         forma->EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
-        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
-        forma->Edtnumreso->setText(QString());
-        forma->EdtFecreso->setText(QString());
-        forma->EdtRealizo->setText(QStringLiteral("JPR"));
-        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
-        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
-        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
         forma->EdtCargoR->setText(QStringLiteral("Jefe de la Sección"));
         forma->EdtNomRespC->setText(QStringLiteral("PEDRO"));
         forma->EdtApeRespC->setText(QStringLiteral("GOMEZ"));

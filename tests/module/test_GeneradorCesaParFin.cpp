@@ -88,16 +88,12 @@ protected:
         Generador::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        DatosComunes();
         forma->EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
-        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
-        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
         forma->Edtproto->setText(QStringLiteral("1"));
         forma->EdtIdentEmpl->setText(QStringLiteral("51789234"));
         forma->EdtCodRespc->setText(QStringLiteral("79456123"));
-        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
-        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
         forma->EdtCargoR->setText(QStringLiteral("Directora de la Unidad de Recursos Humanos ñ"));
-        forma->EdtRealizo->setText(QStringLiteral("JPR"));
         forma->Edtnumreso->setText(QStringLiteral("25"));
         forma->EdtFecreso->setText(QStringLiteral("15/01/2026"));
         gStRutaFirma.clear();

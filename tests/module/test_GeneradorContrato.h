@@ -16,13 +16,9 @@ protected:
         Generador::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
-        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
+        DatosComunes();
         forma->Edtnumreso->setText(QStringLiteral("0456"));
         forma->EdtFecreso->setText(QStringLiteral("5/3/2026"));
-        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
-        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
-        forma->EdtRealizo->setText(QStringLiteral("JPR"));
         forma->Edtfecpago->setText(QString());   // these types ask for no cut-off date
         gBoVistaPrev = true;
     }

@@ -49,15 +49,9 @@ protected:
         Generador::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        DatosComunes();
         for (int i = 0; i < dtm->QryNmCespa->SQL().Count(); ++i)
             seleccionCespa << dtm->QryNmCespa->SQL()[i];
-        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
-        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
-        forma->Edtnumreso->setText(QString());
-        forma->EdtFecreso->setText(QString());
-        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
-        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
-        forma->EdtRealizo->setText(QStringLiteral("JPR"));
         forma->EdtCargoR->setText(QStringLiteral("Director Ejecutivo Seccional"));
         forma->EdtNomRespC->setText(QStringLiteral("PEDRO"));
         forma->EdtApeRespC->setText(QStringLiteral("GOMEZ"));

@@ -120,13 +120,7 @@ protected:
         Generador::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        forma->EdtCiudad->setText(QStringLiteral("Bogotá D.C."));
-        forma->Edtnumreso->setText(QString());
-        forma->EdtFecreso->setText(QString());
-        forma->EdtRealizo->setText(QStringLiteral("JPR"));
-        forma->EdtSeccional->setPlainText(QStringLiteral("  RAMA JUDICIAL\nSECCIONAL BOGOTA \n"));
-        forma->EdtNomEmpl->setText(QStringLiteral("MARTA LUCIA"));
-        forma->EdtApeEmpl->setText(QStringLiteral("ROJAS DIAZ"));
+        DatosComunes();
         forma->EdtCargoR->setText(QStringLiteral("Director Seccional"));
         forma->EdtResol->setText(QStringLiteral("CDP 118 "));
         forma->MemConEmbar->setPlainText(QString());
