@@ -5,6 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <utility>
+
 namespace {
 
 using pugi::xml_node;
@@ -16,8 +19,7 @@ const char* const kContentTypes =
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
     "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
     "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-    "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
-    "</Types>";
+    "<Override PartName=\"/word/settings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>";
 
 const char* const kPackageRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
@@ -29,8 +31,7 @@ const char* const kDocumentRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>"
-    "</Relationships>";
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" Target=\"settings.xml\"/>";
 
 // No w:docVars: Word refuses Variables.Add for a name the template already
 // holds. Justified lines ending in a line break (field results with line
@@ -47,11 +48,26 @@ const char* const kSettings =
     "<w:listSeparator w:val=\";\"/>"
     "</w:settings>";
 
+// The page header and footer, each a part of its own.
+struct Story {
+    const char* root;
+    const char* part;
+    const char* relId;
+    const char* kind;  // of the relationship, the content type and the section's reference
+};
+const Story kHeader = {"w:hdr", "header1.xml", "rId3", "header"};
+const Story kFooter = {"w:ftr", "footer1.xml", "rId4", "footer"};
+
+std::array<std::pair<Story, const std::vector<TemplateParagraph>*>, 2> Stories(const TemplateSource& source)
+{
+    return {{{kHeader, &source.header}, {kFooter, &source.footer}}};
+}
+
 // Letter paper, 3 cm side margins and 2.5 cm top and bottom.
-const char* const kSection =
-    "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+const char* const kSectionPage =
+    "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
     "<w:pgMar w:top=\"1418\" w:right=\"1701\" w:bottom=\"1418\" w:left=\"1701\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/>"
-    "<w:cols w:space=\"708\"/></w:sectPr>";
+    "<w:cols w:space=\"708\"/>";
 
 void SetRunProps(xml_node rPr, const TemplateSource& source, bool bold, double size)
 {
@@ -80,26 +96,28 @@ void AddFieldChar(xml_node para, const TemplateSource& source, bool bold, double
     AddRun(para, source, bold, size).append_child("w:fldChar").append_attribute("w:fldCharType") = type;
 }
 
-// A complex field, the form Word itself writes; its result shows the name
-// until the document's fields are updated.
+// A complex field, the form Word itself writes. A variable's result shows
+// its name until the document's fields are updated; the page number's, the
+// first page until the word processor lays the pages out.
 void AddField(xml_node para, const TemplateSource& source, const TemplateRun& field, double size)
 {
+    const QString code = field.page ? QStringLiteral(" PAGE ") : QStringLiteral(" DOCVARIABLE %1 ").arg(field.text);
     AddFieldChar(para, source, field.bold, size, "begin");
-    AddText(AddRun(para, source, field.bold, size), QStringLiteral(" DOCVARIABLE %1 ").arg(field.text), "w:instrText");
+    AddText(AddRun(para, source, field.bold, size), code, "w:instrText");
     AddFieldChar(para, source, field.bold, size, "separate");
-    AddText(AddRun(para, source, field.bold, size), QStringLiteral("«%1»").arg(field.text));
+    AddText(AddRun(para, source, field.bold, size), field.page ? QStringLiteral("1") : QStringLiteral("«%1»").arg(field.text));
     AddFieldChar(para, source, field.bold, size, "end");
 }
 
-void AddParagraph(xml_node body, const TemplateSource& source, const TemplateParagraph& para)
+void AddParagraph(xml_node story, const TemplateSource& source, const TemplateParagraph& para)
 {
     const double size = para.size > 0 ? para.size : source.size;
-    xml_node p = body.append_child("w:p");
+    xml_node p = story.append_child("w:p");
     xml_node pPr = wordxml::ParaProps(p);
     pPr.append_child("w:jc").append_attribute("w:val") = wordxml::Utf8(para.align.isEmpty() ? source.align : para.align).c_str();
     SetRunProps(wordxml::MarkProps(p), source, para.bold, size);
     for (const TemplateRun& run : para.runs) {
-        if (run.field)
+        if (run.field || run.page)
             AddField(p, source, run, size);
         else
             AddText(AddRun(p, source, run.bold, size), run.text);
@@ -115,9 +133,24 @@ QByteArray DocumentXml(const TemplateSource& source)
     xml_node body = root.append_child("w:body");
     for (const TemplateParagraph& para : source.paragraphs)
         AddParagraph(body, source, para);
-    pugi::xml_document section;
-    section.load_string(kSection);
-    body.append_copy(section.first_child());
+    std::string section = "<w:sectPr>";
+    for (const auto& [story, paragraphs] : Stories(source))
+        if (!paragraphs->empty())
+            section += std::string("<w:") + story.kind + "Reference w:type=\"default\" r:id=\"" + story.relId + "\"/>";
+    pugi::xml_document sectPr;
+    sectPr.load_string((section + kSectionPage + "</w:sectPr>").c_str());
+    body.append_copy(sectPr.first_child());
+    return wordxml::SaveXml(doc);
+}
+
+QByteArray StoryXml(const Story& story, const TemplateSource& source, const std::vector<TemplateParagraph>& paragraphs)
+{
+    pugi::xml_document doc;
+    xml_node root = doc.append_child(story.root);
+    root.append_attribute("xmlns:w") = wordxml::kMainNs;
+    root.append_attribute("xmlns:r") = wordxml::kRelNs;
+    for (const TemplateParagraph& para : paragraphs)
+        AddParagraph(root, source, para);
     return wordxml::SaveXml(doc);
 }
 
@@ -163,11 +196,24 @@ QByteArray StylesXml(const TemplateSource& source)
 void WriteTemplatePackage(const TemplateSource& source, const QString& path)
 {
     DocxPackage package;
-    package.SetPart("[Content_Types].xml", kContentTypes);
+    std::string types = kContentTypes;
+    std::string rels = kDocumentRels;
+    for (const auto& [story, paragraphs] : Stories(source)) {
+        if (paragraphs->empty())
+            continue;
+        types += std::string("<Override PartName=\"/word/") + story.part
+            + "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + story.kind + "+xml\"/>";
+        rels += std::string("<Relationship Id=\"") + story.relId + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            + story.kind + "\" Target=\"" + story.part + "\"/>";
+    }
+    package.SetPart("[Content_Types].xml", QByteArray::fromStdString(types + "</Types>"));
     package.SetPart("_rels/.rels", kPackageRels);
     package.SetPart("word/document.xml", DocumentXml(source));
-    package.SetPart("word/_rels/document.xml.rels", kDocumentRels);
+    package.SetPart("word/_rels/document.xml.rels", QByteArray::fromStdString(rels + "</Relationships>"));
     package.SetPart("word/styles.xml", StylesXml(source));
     package.SetPart("word/settings.xml", kSettings);
+    for (const auto& [story, paragraphs] : Stories(source))
+        if (!paragraphs->empty())
+            package.SetPart(std::string("word/") + story.part, StoryXml(story, source, *paragraphs));
     package.Write(path);
 }

@@ -48,7 +48,15 @@ void AddText(TemplateParagraph& para, const QString& text, bool bold)
         para.runs.push_back({text, false, bold});
 }
 
-void ParseText(const QString& text, TemplateParagraph& para, int line)
+// "{{=PAGE}}": the page number, which only a header or footer shows.
+void AddPageNumber(TemplateParagraph& para, bool bold, bool pageAllowed, int line)
+{
+    if (!pageAllowed)
+        Fail(line, QStringLiteral("the page number goes only in a header or footer"));
+    para.runs.push_back({QString(), false, bold, true});
+}
+
+void ParseText(const QString& text, TemplateParagraph& para, int line, bool pageAllowed)
 {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     bool bold = para.bold;
@@ -64,11 +72,15 @@ void ParseText(const QString& text, TemplateParagraph& para, int line)
             if (close < 0)
                 Fail(line, QStringLiteral("a field is not closed"));
             const QString variable = text.mid(i + 2, close - i - 2);
-            if (!name.match(variable).hasMatch())
+            const bool page = variable == QLatin1String("=PAGE");
+            if (!page && !name.match(variable).hasMatch())
                 Fail(line, QStringLiteral("\"%1\" is no variable name").arg(variable));
             AddText(para, pending, bold);
             pending.clear();
-            para.runs.push_back({variable, true, bold});
+            if (page)
+                AddPageNumber(para, bold, pageAllowed, line);
+            else
+                para.runs.push_back({variable, true, bold});
             i = close + 1;
         } else if (text.mid(i, 2) == QLatin1String("}}")) {
             Fail(line, QStringLiteral("\"}}\" closes no field"));
@@ -81,23 +93,7 @@ void ParseText(const QString& text, TemplateParagraph& para, int line)
     AddText(para, pending, bold);
 }
 
-void ParseDirective(const QString& line, TemplateSource& source, int number)
-{
-    const QStringList words = line.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        Fail(number, QStringLiteral("a setting needs a value"));
-    const QString value = words.mid(1).join(QLatin1Char(' '));
-    if (words[0] == QLatin1String("font"))
-        source.font = value;
-    else if (words[0] == QLatin1String("size"))
-        source.size = ParseSize(value, number);
-    else if (words[0] == QLatin1String("align") && IsAlign(value))
-        source.align = value;
-    else
-        Fail(number, QStringLiteral("unknown setting \"%1\"").arg(line));
-}
-
-TemplateParagraph ParseParagraph(const QString& line, int number)
+TemplateParagraph ParseParagraph(const QString& line, int number, bool pageAllowed)
 {
     TemplateParagraph para;
     QString text = line;
@@ -110,8 +106,33 @@ TemplateParagraph ParseParagraph(const QString& line, int number)
         if (text.startsWith(QLatin1Char(' ')))
             text = text.mid(1);
     }
-    ParseText(text, para, number);
+    ParseText(text, para, number, pageAllowed);
     return para;
+}
+
+void ParseDirective(const QString& line, TemplateSource& source, int number)
+{
+    const QStringList words = line.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        Fail(number, QStringLiteral("a setting needs a value"));
+    if (words[0] == QLatin1String("header") || words[0] == QLatin1String("footer")) {
+        // A line as in the body, after the blanks that follow the keyword: its text keeps its blanks.
+        qsizetype from = 1 + words[0].size();
+        while (line.at(from) == QLatin1Char(' '))
+            ++from;
+        const QString paragraph = line.mid(from);
+        (words[0] == QLatin1String("header") ? source.header : source.footer).push_back(ParseParagraph(paragraph, number, true));
+        return;
+    }
+    const QString value = words.mid(1).join(QLatin1Char(' '));
+    if (words[0] == QLatin1String("font"))
+        source.font = value;
+    else if (words[0] == QLatin1String("size"))
+        source.size = ParseSize(value, number);
+    else if (words[0] == QLatin1String("align") && IsAlign(value))
+        source.align = value;
+    else
+        Fail(number, QStringLiteral("unknown setting \"%1\"").arg(line));
 }
 
 }  // namespace
@@ -119,10 +140,11 @@ TemplateParagraph ParseParagraph(const QString& line, int number)
 QStringList TemplateSource::FieldNames() const
 {
     QStringList names;
-    for (const TemplateParagraph& para : paragraphs)
-        for (const TemplateRun& run : para.runs)
-            if (run.field && !names.contains(run.text))
-                names << run.text;
+    for (const auto* story : {&paragraphs, &header, &footer})
+        for (const TemplateParagraph& para : *story)
+            for (const TemplateRun& run : para.runs)
+                if (run.field && !names.contains(run.text))
+                    names << run.text;
     return names;
 }
 
@@ -145,7 +167,7 @@ TemplateSource ParseTemplateSource(const QString& text)
             ParseDirective(line, source, number);
             continue;
         }
-        source.paragraphs.push_back(ParseParagraph(line, number));
+        source.paragraphs.push_back(ParseParagraph(line, number, false));
     }
     // The generators' text takes the last paragraph's format: it must have none of its own.
     if (source.paragraphs.empty() || !source.paragraphs.back().runs.empty() || !source.paragraphs.back().align.isEmpty()

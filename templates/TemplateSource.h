@@ -7,8 +7,11 @@
 // switches bold on and off and "{{name}}" is a DOCVARIABLE field of the
 // variable `name`. Lines starting with "#" are comments; "%font NAME",
 // "%size N" and "%align A" before the first paragraph set the document's
-// defaults. A template must end with an empty paragraph, because the
-// generators write at the document's last paragraph.
+// defaults. "%header LINE" and "%footer LINE", also before the first
+// paragraph, add a paragraph (a line as above) to the page header or footer
+// of every page; there "{{=PAGE}}" is the page number. A template must end
+// with an empty paragraph, because the generators write at the document's
+// last paragraph.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +20,7 @@ struct TemplateRun {
     QString text;        // the variable's name for a field
     bool field = false;
     bool bold = false;
+    bool page = false;   // the page number, in a header or footer
 };
 
 struct TemplateParagraph {
@@ -31,8 +35,10 @@ struct TemplateSource {
     double size = 11;
     QString align = QStringLiteral("both");
     std::vector<TemplateParagraph> paragraphs;
+    std::vector<TemplateParagraph> header;  // empty: no header
+    std::vector<TemplateParagraph> footer;  // empty: no footer
 
-    QStringList FieldNames() const;  // in order of appearance, each once
+    QStringList FieldNames() const;  // body, header, footer: in order of appearance, each once
 };
 
 // Raises Exception naming the line of the first fault.

@@ -7,14 +7,14 @@
 
 namespace {
 
-// A paragraph as "align/b/size|run|run": "*" marks a bold run, "{name}" a field.
+// A paragraph as "align/b/size|run|run": "*" marks a bold run, "{name}" a field, "#" the page number.
 std::string Describe(const TemplateParagraph& para)
 {
     QString text = para.align + (para.bold ? QStringLiteral("/b") : QString())
         + (para.size > 0 ? QStringLiteral("/%1").arg(para.size) : QString());
     for (const TemplateRun& run : para.runs)
         text += QLatin1Char('|') + (run.bold ? QStringLiteral("*") : QString())
-            + (run.field ? QLatin1Char('{') + run.text + QLatin1Char('}') : run.text);
+            + (run.page ? QStringLiteral("#") : run.field ? QLatin1Char('{') + run.text + QLatin1Char('}') : run.text);
     return text.toStdString();
 }
 
@@ -53,6 +53,43 @@ TEST(TemplateSource, SettingsCommentsAndLineEnds)
     EXPECT_EQ(source.FieldNames(), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
 }
 
+std::vector<std::string> Described(const std::vector<TemplateParagraph>& story)
+{
+    std::vector<std::string> texts;
+    for (const TemplateParagraph& para : story)
+        texts.push_back(Describe(para));
+    return texts;
+}
+
+struct StoryCase {
+    const char* source;
+    std::vector<std::string> header;
+    std::vector<std::string> footer;
+};
+
+// Header and footer lines take the body's format words and text; their
+// paragraphs keep the order of the lines, wherever they stand among the settings.
+TEST(TemplateSource, HeaderAndFooterLinesBecomeTheirParagraphs)
+{
+    const StoryCase cases[] = {
+        {"%header [center bold 9] DIRECCIÓN\n%footer [center 8] Página {{=PAGE}}\n\n", {"center/b/9|*DIRECCIÓN"},
+         {"center/8|Página |#"}},
+        {"%header uno\n%font Arial\n%footer tres\n%header dos\n\n", {"|uno", "|dos"}, {"|tres"}},
+        {"%header   [right]  dos  blancos \n\n", {"right| dos  blancos "}, {}},
+        {"%footer **{{=PAGE}}** de {{Total}}\n\n", {}, {"|*#| de |{Total}"}},
+        {"%footer []\n\n", {}, {""}},
+        {"\n", {}, {}},
+    };
+    for (const StoryCase& c : cases) {
+        const TemplateSource source = ParseTemplateSource(QString::fromUtf8(c.source));
+        EXPECT_EQ(Described(source.header), c.header) << c.source;
+        EXPECT_EQ(Described(source.footer), c.footer) << c.source;
+        EXPECT_EQ(source.paragraphs.size(), 1u) << c.source;
+    }
+    const TemplateSource source = ParseTemplateSource(QStringLiteral("%footer {{pie}} {{a}}\n%header {{cabeza}}\n{{a}}\n\n"));
+    EXPECT_EQ(source.FieldNames(), QStringList({QStringLiteral("a"), QStringLiteral("cabeza"), QStringLiteral("pie")}));
+}
+
 struct FaultCase {
     const char* source;
     const char* message;
@@ -76,6 +113,18 @@ TEST(TemplateSource, FaultsNameTheirLine)
         {"texto\n", "line 1: the template must end with an empty paragraph without format"},
         {"texto\n \n", "line 2: the template must end with an empty paragraph without format"},
         {"texto\n[center]\n", "line 2: the template must end with an empty paragraph without format"},
+        {"%header\n\n", "line 1: a setting needs a value"},
+        {"%footer   \n\n", "line 1: a setting needs a value"},
+        {"Página {{=PAGE}}\n\n", "line 1: the page number goes only in a header or footer"},
+        {"%footer Página {{=PAGES}}\n\n", "line 1: \"=PAGES\" is no variable name"},
+        {"%footer {{ =PAGE}}\n\n", "line 1: \" =PAGE\" is no variable name"},
+        {"x\n%footer y\n\n", "line 2: settings go before the first paragraph"},
+        {"%font Arial\n%header [centre] x\n\n", "line 2: \"centre\" is no format word and no size from 1 to 72"},
+        {"%header [80] x\n\n", "line 1: \"80\" is no format word and no size from 1 to 72"},
+        {"%header [center x\n\n", "line 1: the format is not closed"},
+        {"%footer **Página\n\n", "line 1: bold is not closed"},
+        {"%footer {{pie\n\n", "line 1: a field is not closed"},
+        {"%headers x\n\n", "line 1: unknown setting \"%headers x\""},
     };
     for (const FaultCase& c : cases) {
         try {
