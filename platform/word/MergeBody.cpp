@@ -133,6 +133,13 @@ MergeBody::MergeBody(const DocumentState& mainDocument)
         ++m_drawingsPerCopy;
     }
     xml_node sect = body.child("w:sectPr");
+    // Each copy is a section of its own, as Word's merge makes them; where a
+    // header or footer may show the page number, every copy counts from 1.
+    if (sect && (sect.child("w:headerReference") || sect.child("w:footerReference"))) {
+        xml_node numbering = wordxml::SectionPropsChild(sect, "w:pgNumType");
+        pugi::xml_attribute start = numbering.attribute("w:start");
+        (start ? start : numbering.append_attribute("w:start")) = 1;
+    }
     pugi::xml_document sectHolder;
     if (sect) {
         sectHolder.append_copy(sect);

@@ -32,6 +32,12 @@ const std::initializer_list<const char*> kCellPropsOrder = {
     "w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders", "w:shd",
     "w:noWrap", "w:tcMar", "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark"};
 
+const std::initializer_list<const char*> kSectionPropsOrder = {
+    "w:headerReference", "w:footerReference", "w:footnotePr", "w:endnotePr", "w:type", "w:pgSz",
+    "w:pgMar", "w:paperSrc", "w:pgBorders", "w:lnNumType", "w:pgNumType", "w:cols", "w:formProt",
+    "w:vAlign", "w:noEndnote", "w:titlePg", "w:textDirection", "w:bidi", "w:rtlGutter", "w:docGrid",
+    "w:printerSettings", "w:sectPrChange"};
+
 int OrderIndex(const char* name, std::initializer_list<const char*> order)
 {
     int i = 0;
@@ -217,6 +223,11 @@ pugi::xml_node TablePropsChild(pugi::xml_node tbl, const char* name)
 pugi::xml_node CellPropsChild(pugi::xml_node tc, const char* name)
 {
     return OrderedChild(CellProps(tc), name, kCellPropsOrder);
+}
+
+pugi::xml_node SectionPropsChild(pugi::xml_node sectPr, const char* name)
+{
+    return OrderedChild(sectPr, name, kSectionPropsOrder);
 }
 
 void SetFontName(pugi::xml_node rPr, const QString& name)

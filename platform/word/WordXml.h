@@ -36,6 +36,7 @@ pugi::xml_node TableProps(pugi::xml_node tbl);
 pugi::xml_node CellProps(pugi::xml_node tc);
 pugi::xml_node TablePropsChild(pugi::xml_node tbl, const char* name);
 pugi::xml_node CellPropsChild(pugi::xml_node tc, const char* name);
+pugi::xml_node SectionPropsChild(pugi::xml_node sectPr, const char* name);
 
 void SetFontName(pugi::xml_node rPr, const QString& name);
 void SetFontSize(pugi::xml_node rPr, double points);

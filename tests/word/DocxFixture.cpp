@@ -66,7 +66,8 @@ void WriteTemplate(const QString& path, const TemplateSpec& spec)
         parts["word/footer1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:ftr" + kNamespaces + ">" + spec.footer + "</w:ftr>";
         sectPr += "<w:footerReference w:type=\"default\" r:id=\"rId2\"/>";
     }
-    sectPr += "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+    sectPr += "<w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+        + spec.pageNumbering + "</w:sectPr>";
     parts["[Content_Types].xml"] = types + "</Types>";
     parts["word/_rels/document.xml.rels"] = rels + "</Relationships>";
     parts["_rels/.rels"] =

@@ -12,6 +12,7 @@
 struct TemplateSpec {
     std::string body = "<w:p/>";    // inside w:body, before the section properties
     std::string footer;             // inside w:ftr; empty: no footer part
+    std::string pageNumbering;      // a w:pgNumType after the page margins
     bool withSettings = true;
     std::string mainContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 };

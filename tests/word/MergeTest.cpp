@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -123,6 +124,69 @@ TEST_F(MergeTest, ExecuteWritesOneCopyPerRecord)
     EXPECT_EQ(All(body, "w:p/w:pPr/w:sectPr").size(), records.size() - 1);
     EXPECT_TRUE(body.last_child().name() == std::string("w:sectPr"));
     EXPECT_TRUE(All(body, ".//w:instrText").empty()) << "merge fields are replaced by their values";
+}
+
+// The template's footer stays in the typed copy, and every copy of the merge
+// is a section that shows it and numbers its pages from 1, as a merge to a
+// new document makes them. Without a header or footer the section stays as
+// the template has it.
+TEST_F(MergeTest, EveryCopyKeepsTheFooterAndNumbersItsPagesFromOne)
+{
+    const struct {
+        const char* name;
+        std::string footer;
+        std::string numbering;  // the template's
+        const char* merged;     // every copy's; empty: none
+    } cases[] = {
+        {"footer", Para("Página"), "", "<w:pgNumType w:start=\"1\"/>"},
+        {"footer, own numbering", Para("Página"), "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"5\"/>",
+         "<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>"},
+        {"footer, numbering from the previous section", Para("Página"), "<w:pgNumType w:fmt=\"decimal\"/>",
+         "<w:pgNumType w:fmt=\"decimal\" w:start=\"1\"/>"},
+        {"no footer", "", "", ""},
+        {"no footer, own numbering", "", "<w:pgNumType w:start=\"5\"/>", "<w:pgNumType w:start=\"5\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateSpec spec;
+        spec.footer = c.footer;
+        spec.pageNumbering = c.numbering;
+        m_main = NewDocument(spec);
+        m_main.Select();
+        m_sel = std::make_unique<TWordSelection>(m_app.Selection());
+        m_sel->TypeText(QStringLiteral("RESOLUCIÓN Nº "));
+        Field(QStringLiteral("cons"));
+        m_sel->TypeParagraph();
+
+        const SavedPackage typed = SaveAndRead(m_main, QStringLiteral("copia.docx"));
+        pugi::xml_document typedXml;
+        const pugi::xml_node typedSect = typed.Xml("word/document.xml", typedXml).child("w:body").child("w:sectPr");
+        EXPECT_EQ(typed.Has("word/footer1.xml"), !c.footer.empty());
+        EXPECT_EQ(bool(typedSect.child("w:footerReference")), !c.footer.empty());
+
+        FillDataSource(QStringLiteral("cons"), {{QStringLiteral("25")}, {QStringLiteral("26")}, {QStringLiteral("27")}});
+        m_main.MailMerge().Execute(false);
+        const SavedPackage merged = SaveAndRead(m_app.ActiveDocument(), QStringLiteral("combinado.docx"));
+        m_app.ActiveDocument().Close(false);
+        pugi::xml_document xml;
+        const pugi::xml_node body = merged.Xml("word/document.xml", xml).child("w:body");
+        std::vector<pugi::xml_node> sections = All(body, "w:p/w:pPr/w:sectPr");
+        sections.push_back(body.child("w:sectPr"));
+        ASSERT_EQ(sections.size(), 3u);
+        EXPECT_EQ(BodyParagraphs(body).filter(QStringLiteral("RESOLUCIÓN")),
+                  (QStringList{"RESOLUCIÓN Nº 25", "RESOLUCIÓN Nº 26", "RESOLUCIÓN Nº 27"}));
+        for (pugi::xml_node sect : sections) {
+            EXPECT_STREQ(sect.child("w:footerReference").attribute("r:id").value(), c.footer.empty() ? "" : "rId2");
+            std::ostringstream numbering;
+            if (pugi::xml_node n = sect.child("w:pgNumType")) {
+                n.print(numbering, "", pugi::format_raw);
+                EXPECT_STREQ(n.previous_sibling().name(), "w:pgMar") << "in its place among the section's properties";
+            }
+            EXPECT_EQ(numbering.str(), c.merged);
+        }
+        if (!c.footer.empty())
+            EXPECT_EQ(merged.parts.at("word/footer1.xml"), typed.parts.at("word/footer1.xml"));
+    }
 }
 
 TEST_F(MergeTest, FieldsOfTheTemplateNameTheirColumnQuotedOrPlain)
