@@ -74,6 +74,47 @@ QString Palabras(double valor)
     return texto;
 }
 
+// A section of the merged document: the relationships of its default header
+// and footer, and the number its pages start from.
+struct TSeccion {
+    QString encabezado, pie, inicio;
+};
+
+QVector<TSeccion> Secciones(const QByteArray& pXml)
+{
+    QVector<TSeccion> secciones;
+    QXmlStreamReader x(pXml);
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        if (x.qualifiedName() == u"w:sectPr")
+            secciones.append(TSeccion());
+        else if (x.qualifiedName() == u"w:headerReference")
+            secciones.last().encabezado = a.value(QStringLiteral("r:id")).toString();
+        else if (x.qualifiedName() == u"w:footerReference")
+            secciones.last().pie = a.value(QStringLiteral("r:id")).toString();
+        else if (x.qualifiedName() == u"w:pgNumType")
+            secciones.last().inicio = a.value(QStringLiteral("w:start")).toString();
+    }
+    return secciones;
+}
+
+struct TRelacion {
+    QString tipo, destino;
+};
+
+std::map<QString, TRelacion> Relaciones(const QByteArray& pXml)
+{
+    std::map<QString, TRelacion> relaciones;
+    QXmlStreamReader x(pXml);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship")
+            relaciones[x.attributes().value(QStringLiteral("Id")).toString()] = {
+                x.attributes().value(QStringLiteral("Type")).toString(), x.attributes().value(QStringLiteral("Target")).toString()};
+    return relaciones;
+}
+
 struct TEmpleadoSel {
     double cedula;
     QString nombre;
@@ -457,8 +498,39 @@ TEST_P(GeneradorCesaParFin, SignaturePictureTableOnlyWithAPicturePath)
     }
 }
 
+// Every resolution of the merge is a section of its own that shows the
+// template's header and footer and numbers its pages from 1.
+TEST_P(GeneradorCesaParFin, EveryResolutionShowsTheHeaderAndFooterFromPageOne)
+{
+    AbrirTipo(2);
+    Correr();
+    const QString ruta = Mostrado();
+    const qsizetype resoluciones = Resoluciones(generador::LeerDocx(ruta)).size();
+    ASSERT_GE(resoluciones, 3);
+    DocxPackage paquete;
+    ASSERT_TRUE(paquete.Read(ruta));
+    const std::map<QString, TRelacion> relaciones = Relaciones(paquete.Part("word/_rels/document.xml.rels"));
+    const QVector<TSeccion> secciones = Secciones(paquete.Part("word/document.xml"));
+    ASSERT_EQ(secciones.size(), resoluciones);
+    const QString tipo = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    for (const TSeccion& s : secciones) {
+        ASSERT_EQ(relaciones.count(s.encabezado), 1u) << s.encabezado.toStdString();
+        ASSERT_EQ(relaciones.count(s.pie), 1u) << s.pie.toStdString();
+        EXPECT_EQ(relaciones.at(s.encabezado).tipo, tipo + QStringLiteral("header"));
+        EXPECT_EQ(relaciones.at(s.pie).tipo, tipo + QStringLiteral("footer"));
+        EXPECT_EQ(s.inicio, QStringLiteral("1"));
+    }
+    const std::string encabezado = "word/" + relaciones.at(secciones[0].encabezado).destino.toStdString();
+    const std::string pie = "word/" + relaciones.at(secciones[0].pie).destino.toStdString();
+    ASSERT_TRUE(paquete.Has(encabezado));
+    ASSERT_TRUE(paquete.Has(pie));
+    EXPECT_TRUE(QString::fromUtf8(paquete.Part(encabezado)).contains(QStringLiteral(">DIRECCIÓN EJECUTIVA DE OSTREVAL<")));
+    EXPECT_TRUE(paquete.Part(pie).contains("> PAGE </w:instrText>"));
+}
+
 // What the user's word processor shows: the merged document of two
-// employees converted by LibreOffice, each resolution starting a page.
+// employees converted by LibreOffice, each resolution starting a page under
+// the template's header, its pages numbered from 1 in the footer.
 TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
@@ -481,12 +553,24 @@ TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
     QProcess leer;
     leer.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(leer.waitForFinished(60000));
-    const QStringList paginas = QString::fromUtf8(leer.readAllStandardOutput()).split(QLatin1Char('\f'));
-    QStringList inicios;
-    for (const QString& p : paginas)
-        if (p.trimmed().startsWith(QStringLiteral("RESOLUCIÓN Nº ")))
-            inicios << p.trimmed().section(QLatin1Char('\n'), 0, 0);
+    const QStringList paginas = QString::fromUtf8(leer.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList encabezado = {QStringLiteral("DIRECCIÓN EJECUTIVA DE OSTREVAL"),
+                                    QStringLiteral("Unidad de Recursos Humanos - Sección de Prestaciones Sociales")};
+    QStringList inicios, pies, numeros;
+    int pagina = 0;
+    for (const QString& p : paginas) {
+        const QStringList lineas = p.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(lineas.size(), 4);
+        EXPECT_EQ(lineas.mid(0, 2), encabezado);
+        const bool inicia = lineas[2].startsWith(QStringLiteral("RESOLUCIÓN Nº "));
+        if (inicia)
+            inicios << lineas[2];
+        pies << lineas.last();
+        pagina = inicia ? 1 : pagina + 1;
+        numeros << QStringLiteral("Página %1").arg(pagina);
+    }
     EXPECT_EQ(inicios, (QStringList{"RESOLUCIÓN Nº 25 del 15 de enero de 2026", "RESOLUCIÓN Nº 26 del 15 de enero de 2026"}));
+    EXPECT_EQ(pies, numeros);
     const QString todo = paginas.join(QLatin1Char(' ')).simplified();
     for (const char* parte : {"ADRIANA PATRICIA MORENO QUINTERO", "Asignacion Basica", "Total Cesantía Liquidada",
                               "RESUELVE", "EL NOTIFICADOR"})

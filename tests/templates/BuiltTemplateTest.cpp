@@ -260,6 +260,74 @@ TEST_F(BuiltTemplate, GeneratorWritingFollowsTheTemplateText)
     }
 }
 
+// The text of every paragraph of a part, each line one paragraph.
+QString PartText(const DocxPackage& package, const std::string& part)
+{
+    pugi::xml_document xml;
+    if (!xml.load_buffer(package.Part(part).constData(), size_t(package.Part(part).size())))
+        return QStringLiteral("(no XML)");
+    QStringList lines;
+    for (pugi::xpath_node p : xml.select_nodes("//w:p")) {
+        QString line;
+        pugi::xpath_node_set texts = p.node().select_nodes(".//w:t | .//w:instrText");
+        texts.sort();
+        for (pugi::xpath_node t : texts)
+            line += QString::fromUtf8(t.node().text().get());
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The year-end template brings the header and the footer with the page
+// number: parts with their content types, the document's relationships and
+// the section's references to them.
+TEST_F(BuiltTemplate, YearEndTemplateHoldsItsHeaderAndFooter)
+{
+    DocxPackage package;
+    ASSERT_TRUE(package.Read(QDir(kFolder).filePath(QStringLiteral("VRCesapar.doc"))));
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_buffer(package.Part("word/document.xml").constData(), size_t(package.Part("word/document.xml").size())));
+    pugi::xml_document rels;
+    ASSERT_TRUE(rels.load_buffer(package.Part("word/_rels/document.xml.rels").constData(),
+                                 size_t(package.Part("word/_rels/document.xml.rels").size())));
+    const pugi::xml_node sect = xml.select_node("/w:document/w:body/w:sectPr").node();
+    ASSERT_TRUE(sect);
+    EXPECT_STREQ(sect.first_child().name(), "w:headerReference") << "references come first in the section";
+    const struct {
+        const char* kind;
+        const char* text;
+    } stories[] = {
+        {"header", "DIRECCIÓN EJECUTIVA DE OSTREVAL\nUnidad de Recursos Humanos - Sección de Prestaciones Sociales"},
+        {"footer", "Página  PAGE 1"},
+    };
+    for (const auto& story : stories) {
+        SCOPED_TRACE(story.kind);
+        const std::string type = std::string("http://schemas.openxmlformats.org/officeDocument/2006/relationships/") + story.kind;
+        const std::string part = package.RelationshipTarget("word/_rels/document.xml.rels", type, "word/");
+        ASSERT_TRUE(package.Has(part)) << part;
+        EXPECT_EQ(package.ContentTypeOf(part),
+                  std::string("application/vnd.openxmlformats-officedocument.wordprocessingml.") + story.kind + "+xml");
+        const pugi::xml_node ref = sect.child((std::string("w:") + story.kind + "Reference").c_str());
+        EXPECT_STREQ(ref.attribute("w:type").value(), "default");
+        const std::string rel = "//*[@Id='" + std::string(ref.attribute("r:id").value()) + "']";
+        EXPECT_EQ(rels.select_node(rel.c_str()).node().attribute("Type").value(), type);
+        EXPECT_EQ(PartText(package, part), QString::fromUtf8(story.text));
+    }
+}
+
+// The other templates bring no header or footer: their packages stay as they were.
+TEST_F(BuiltTemplate, OtherTemplatesHoldNoHeaderOrFooter)
+{
+    for (const TemplateCase& c : Templates()) {
+        DocxPackage package;
+        ASSERT_TRUE(package.Read(PathOf(c))) << c.file;
+        for (const char* kind : {"header", "footer"}) {
+            EXPECT_EQ(package.Part("word/document.xml").indexOf(QByteArray("w:") + kind + "Reference"), -1) << c.file;
+            EXPECT_EQ(package.Part("word/_rels/document.xml.rels").indexOf(QByteArray("relationships/") + kind), -1) << c.file;
+        }
+    }
+}
+
 QString PdfText(const QString& pdf)
 {
     QProcess p;
