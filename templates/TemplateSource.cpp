@@ -42,7 +42,8 @@ void AddText(TemplateParagraph& para, const QString& text, bool bold)
 {
     if (text.isEmpty())
         return;
-    if (!para.runs.empty() && !para.runs.back().field && para.runs.back().bold == bold)
+    const bool joins = !para.runs.empty() && !para.runs.back().field && !para.runs.back().page && para.runs.back().bold == bold;
+    if (joins)
         para.runs.back().text += text;
     else
         para.runs.push_back({text, false, bold});

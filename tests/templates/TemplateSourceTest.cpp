@@ -77,6 +77,7 @@ TEST(TemplateSource, HeaderAndFooterLinesBecomeTheirParagraphs)
         {"%header uno\n%font Arial\n%footer tres\n%header dos\n\n", {"|uno", "|dos"}, {"|tres"}},
         {"%header   [right]  dos  blancos \n\n", {"right| dos  blancos "}, {}},
         {"%footer **{{=PAGE}}** de {{Total}}\n\n", {}, {"|*#| de |{Total}"}},
+        {"%footer Página {{=PAGE}} sigue\n\n", {}, {"|Página |#| sigue"}},
         {"%footer []\n\n", {}, {""}},
         {"\n", {}, {}},
     };
