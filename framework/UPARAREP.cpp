@@ -402,10 +402,13 @@ void TfrmFormaReporte::ConstruirEncabezado()
 void TfrmFormaReporte::ConstruirAreaTrabajo()
 {
     PnlFrmPrncpal = new QFrame(this);
+    // Narrow margins: the work area's height belongs to the form's inputs and grid.
     auto lPrincipal = new QVBoxLayout(PnlFrmPrncpal);
     lPrincipal->setContentsMargins(0, 0, 0, 0);
+    lPrincipal->setSpacing(0);
     Panel2 = new QFrame(PnlFrmPrncpal);
     auto lPanel2 = new QVBoxLayout(Panel2);
+    lPanel2->setContentsMargins(2, 2, 2, 2);
     ScBFrm = new QScrollArea(Panel2);
     ScBFrm->setWidgetResizable(true);
     // A container, not an input: a click on a button that takes no focus
@@ -413,6 +416,8 @@ void TfrmFormaReporte::ConstruirAreaTrabajo()
     ScBFrm->setFocusPolicy(Qt::NoFocus);
     auto lContenido = new QWidget;
     auto lArea = new QVBoxLayout(lContenido);
+    lArea->setContentsMargins(4, 4, 4, 4);
+    lArea->setSpacing(4);
     auto lTitulo = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("Subtítulo Reporte"), lContenido);
     EdtTitulo = new QLineEdit(lContenido);
@@ -433,6 +438,7 @@ void TfrmFormaReporte::ConstruirAreaTrabajo()
 
     PnlOkCancel = new QFrame(PnlFrmPrncpal);
     auto lBotones = new QHBoxLayout(PnlOkCancel);
+    lBotones->setContentsMargins(6, 4, 6, 4);
     DBQbe1 = new TVLDBQbe(PnlOkCancel);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setText(QStringLiteral("&Selección"));

@@ -150,16 +150,18 @@ QPlainTextEdit* Memo(QWidget* pPadre, const char* pNombre, int x, int y, int anc
     return lMemo;
 }
 
+// The glyph buttons are 28 by 28 (the start-up gives them their pictures),
+// centred on the edit at y beside them.
 TVlFecha* BotonFecha(QWidget* pPadre, const char* pNombre, int x, int y)
 {
-    auto lBoton = Poner(new TVlFecha(pPadre), pNombre, x, y, 23, 21);
+    auto lBoton = Poner(new TVlFecha(pPadre), pNombre, x, y - 3, 28, 28);
     lBoton->setText(QStringLiteral("..."));
     return lBoton;
 }
 
 TVPField* BotonPick(QWidget* pPadre, const char* pNombre, int x, int y, SDCOMConnection* pServidor)
 {
-    auto lBoton = Poner(new TVPField(pPadre), pNombre, x, y, 23, 21);
+    auto lBoton = Poner(new TVPField(pPadre), pNombre, x, y - 3, 28, 28);
     lBoton->setText(QStringLiteral("..."));
     lBoton->SetServidor(pServidor);
     return lBoton;
@@ -220,6 +222,9 @@ bool Vacio(QPlainTextEdit* pMemo) { return pMemo->toPlainText().isEmpty(); }
 
 int Filas(SClientDataSet* pQry) { return pQry->Active() ? pQry->RecordCount() : 0; }
 
+// Room for the titles, three records and the scroll bar before the form scrolls.
+void AltoMinimo(TVarnelDBgrid* pGrilla) { pGrilla->setMinimumHeight(6 * pGrilla->verticalHeader()->defaultSectionSize()); }
+
 } // namespace
 
 TFrmNmTolva::TFrmNmTolva(QWidget* parent) : TfrmFormaReporte(parent)
@@ -261,11 +266,11 @@ void TFrmNmTolva::ConstruirSuperior()
     Label1->setVisible(false);
     EdtTitulo->setVisible(false);
     auto lFila = new QWidget(ScBFrm->widget());
-    lFila->setMinimumHeight(44);
-    Label29 = Etiqueta(lFila, "Label29", QStringLiteral("Seccional"), 8, 2);
-    VlCmbProIng = Poner(new TVlCmbCodigo(lFila), "VlCmbProIng", 8, 18, 300, 22);
-    Label18 = Etiqueta(lFila, "Label18", QStringLiteral("Tipo de Reporte "), 320, 2);
-    CmbTipRepor = Poner(new QComboBox(lFila), "CmbTipRepor", 320, 18, 330, 22);
+    lFila->setMinimumSize(658, 38);
+    Label29 = Etiqueta(lFila, "Label29", QStringLiteral("Seccional"), 8, 0);
+    VlCmbProIng = Poner(new TVlCmbCodigo(lFila), "VlCmbProIng", 8, 15, 300, 22);
+    Label18 = Etiqueta(lFila, "Label18", QStringLiteral("Tipo de Reporte "), 320, 0);
+    CmbTipRepor = Poner(new QComboBox(lFila), "CmbTipRepor", 320, 15, 330, 22);
     CmbTipRepor->setEditable(true);
     CmbTipRepor->setInsertPolicy(QComboBox::NoInsert);
     CmbTipRepor->setCompleter(nullptr);
@@ -273,118 +278,120 @@ void TFrmNmTolva::ConstruirSuperior()
     lArea->insertWidget(0, lFila);
     PgcLiqDef = new QTabWidget(ScBFrm->widget());
     PgcLiqDef->setObjectName(QStringLiteral("PgcLiqDef"));
-    PgcLiqDef->setMinimumHeight(330);
+    PgcLiqDef->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     lArea->insertWidget(1, PgcLiqDef);
 }
 
 void TFrmNmTolva::ConstruirLiquidacion()
 {
     TbsLiqdef = NuevaPagina(PgcLiqDef, "TbsLiqdef", QStringLiteral("Liquidación Definitiva"));
-    Label3 = Etiqueta(TbsLiqdef, "Label3", QStringLiteral("Acuerdo "), 15, 8);
-    MemAcuerdo = Memo(TbsLiqdef, "MemAcuerdo", 15, 24, 610, 45,
+    Label3 = Etiqueta(TbsLiqdef, "Label3", QStringLiteral("Acuerdo "), 15, 4);
+    MemAcuerdo = Memo(TbsLiqdef, "MemAcuerdo", 15, 18, 610, 38,
                       {QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala "),
                        QStringLiteral("Administrativa del Consejo Superior de Ostreval ")});
-    Label4 = Etiqueta(TbsLiqdef, "Label4", QStringLiteral("Expedida por "), 15, 74);
-    MemExp = Memo(TbsLiqdef, "MemExp", 15, 90, 610, 70,
+    Label4 = Etiqueta(TbsLiqdef, "Label4", QStringLiteral("Expedida por "), 15, 59);
+    MemExp = Memo(TbsLiqdef, "MemExp", 15, 73, 610, 49,
                   {QStringLiteral("el Jefe de la Sección de Prestaciones Sociales de la "),
                    QStringLiteral("Unidad de Recursos Humanos de la Dirección "), QStringLiteral("Ejecutiva de Ostreval"),
                    QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")});
-    Label5 = Etiqueta(TbsLiqdef, "Label5", QStringLiteral("Fecha  Paz y Salvo "), 15, 168);
-    EdtFPazySalv = Edit(TbsLiqdef, "EdtFPazySalv", 15, 184, 100);
-    VlFPazSalvo = BotonFecha(TbsLiqdef, "VlFPazSalvo", 117, 184);
-    Label31 = Etiqueta(TbsLiqdef, "Label31", QStringLiteral("Conceptos Embargos/Librazas"), 15, 212);
-    MemConcep = Memo(TbsLiqdef, "MemConcep", 15, 228, 610, 60);
+    // The concepts beside the date, not under it: the page stays as low as the others.
+    Label5 = Etiqueta(TbsLiqdef, "Label5", QStringLiteral("Fecha  Paz y Salvo "), 15, 125);
+    EdtFPazySalv = Edit(TbsLiqdef, "EdtFPazySalv", 15, 139, 100);
+    VlFPazSalvo = BotonFecha(TbsLiqdef, "VlFPazSalvo", 117, 139);
+    Label31 = Etiqueta(TbsLiqdef, "Label31", QStringLiteral("Conceptos Embargos/Librazas"), 160, 125);
+    MemConcep = Memo(TbsLiqdef, "MemConcep", 160, 139, 465, 38);
 }
 
 void TFrmNmTolva::ConstruirDatosAdicionales()
 {
     TabsDatosA = NuevaPagina(PgcLiqDef, "TabsDatosA", QStringLiteral("Datos Adicionales"));
     QWidget* p = TabsDatosA;
-    Label23 = Etiqueta(p, "Label23", QStringLiteral("Fecha Corte Cesantía"), 15, 6);
-    Edtfecpago = Edit(p, "Edtfecpago", 15, 22, 100);
-    VlFecpago = BotonFecha(p, "VlFecpago", 117, 22);
-    Label2 = Etiqueta(p, "Label2", QStringLiteral("Decreto"), 150, 6);
-    EdtDecreto = Edit(p, "EdtDecreto", 150, 22, 240);
+    Label23 = Etiqueta(p, "Label23", QStringLiteral("Fecha Corte Cesantía"), 15, 2);
+    // Wide enough that the date button clears the caption above it.
+    Edtfecpago = Edit(p, "Edtfecpago", 15, 16, 108);
+    VlFecpago = BotonFecha(p, "VlFecpago", 125, 16);
+    Label2 = Etiqueta(p, "Label2", QStringLiteral("Decreto"), 157, 2);
+    EdtDecreto = Edit(p, "EdtDecreto", 157, 16, 233);
     EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
-    Label6 = Etiqueta(p, "Label6", QStringLiteral("Ciudad Expedición"), 398, 6);
-    EdtCiudad = Edit(p, "EdtCiudad", 399, 22, 200);
+    Label6 = Etiqueta(p, "Label6", QStringLiteral("Ciudad Expedición"), 398, 2);
+    EdtCiudad = Edit(p, "EdtCiudad", 399, 16, 200);
     // Shown beside the city, which moves to the left for type 8.
-    Label34 = Etiqueta(p, "Label34", QStringLiteral("Fecha Fallecimiento"), 230, 6);
-    EdtFecFall = Edit(p, "EdtFecFall", 230, 22, 100);
-    VlFecFall = BotonFecha(p, "VlFecFall", 332, 22);
+    Label34 = Etiqueta(p, "Label34", QStringLiteral("Fecha Fallecimiento"), 230, 2);
+    EdtFecFall = Edit(p, "EdtFecFall", 230, 16, 100);
+    VlFecFall = BotonFecha(p, "VlFecFall", 332, 16);
 
-    GroupBox4 = Poner(new QGroupBox(p), "GroupBox4", 8, 48, 630, 250);
+    GroupBox4 = Poner(new QGroupBox(p), "GroupBox4", 8, 42, 630, 0);
     QWidget* g = GroupBox4;
-    Label25 = Etiqueta(g, "Label25", QStringLiteral("Num.  Resolución "), 7, 16);
-    Edtnumreso = Edit(g, "Edtnumreso", 7, 32, 100);
-    Label24 = Etiqueta(g, "Label24", QStringLiteral("Fecha  "), 115, 16);
-    EdtFecreso = Edit(g, "EdtFecreso", 115, 32, 100);
-    VlFecreso = BotonFecha(g, "VlFecreso", 217, 32);
-    Label30 = Etiqueta(g, "Label30", QStringLiteral("Realizo"), 250, 16);
-    EdtRealizo = Edit(g, "EdtRealizo", 250, 32, 370);
-    Label12 = Etiqueta(g, "Label12", QStringLiteral("Encabezado  Seccional"), 7, 58);
-    EdtSeccional = Memo(g, "EdtSeccional", 7, 74, 300, 50);
-    Label32 = Etiqueta(g, "Label32", QStringLiteral("Division Articulo 5 "), 315, 58);
-    MemDiv = Memo(g, "MemDiv", 315, 74, 305, 50);
-    Label33 = Etiqueta(g, "Label33", QStringLiteral("Concepto Embargos"), 315, 58);
-    MemConEmbar = Memo(g, "MemConEmbar", 315, 74, 305, 50);
-    Label36 = Etiqueta(g, "Label36", QStringLiteral("Prototipo"), 7, 130);
-    Edtproto = Edit(g, "Edtproto", 7, 146, 60);
-    Edtnomprot = Edit(g, "Edtnomprot", 69, 146, 300, false);
-    VpfProto = BotonPick(g, "VpfProto", 371, 146, DCOMCnction);
+    Label25 = Etiqueta(g, "Label25", QStringLiteral("Num.  Resolución "), 7, 3);
+    Edtnumreso = Edit(g, "Edtnumreso", 7, 17, 100);
+    Label24 = Etiqueta(g, "Label24", QStringLiteral("Fecha  "), 115, 3);
+    EdtFecreso = Edit(g, "EdtFecreso", 115, 17, 100);
+    VlFecreso = BotonFecha(g, "VlFecreso", 217, 17);
+    Label30 = Etiqueta(g, "Label30", QStringLiteral("Realizo"), 250, 3);
+    EdtRealizo = Edit(g, "EdtRealizo", 250, 17, 370);
+    Label12 = Etiqueta(g, "Label12", QStringLiteral("Encabezado  Seccional"), 7, 42);
+    EdtSeccional = Memo(g, "EdtSeccional", 7, 56, 300, 38);
+    Label32 = Etiqueta(g, "Label32", QStringLiteral("Division Articulo 5 "), 315, 42);
+    MemDiv = Memo(g, "MemDiv", 315, 56, 305, 38);
+    Label33 = Etiqueta(g, "Label33", QStringLiteral("Concepto Embargos"), 315, 42);
+    MemConEmbar = Memo(g, "MemConEmbar", 315, 56, 305, 38);
+    Label36 = Etiqueta(g, "Label36", QStringLiteral("Prototipo"), 7, 96);
+    Edtproto = Edit(g, "Edtproto", 7, 110, 60);
+    Edtnomprot = Edit(g, "Edtnomprot", 69, 110, 300, false);
+    VpfProto = BotonPick(g, "VpfProto", 371, 110, DCOMCnction);
     VpfProto->Variables = TStringList({"COD_PROT", "NOM_PROT"});
     VpfProto->Titulos = TStringList({"Codigo", "Nombre"});
     VpfProto->Titulo = QStringLiteral("Prototipos Cesantias");
-    DBEdit1 = Edit(g, "DBEdit1", 400, 146, 60, false);
+    DBEdit1 = Edit(g, "DBEdit1", 400, 110, 60, false);
     DBEdit1->setVisible(false);
-    Lblconsecutivo = Etiqueta(g, "Lblconsecutivo", QStringLiteral("Consecutivo "), 7, 174);
-    EdtConsecutivo = Edit(g, "EdtConsecutivo", 7, 190, 100);
-    Label21 = Etiqueta(g, "Label21", QStringLiteral("Resolución del Retroactivo"), 15, 174);
-    EdtResol = Edit(g, "EdtResol", 13, 190, 300);
-    Label22 = Etiqueta(g, "Label22", QStringLiteral("Certificado"), 335, 174);
-    EdCertif = Edit(g, "EdCertif", 333, 190, 280);
+    Lblconsecutivo = Etiqueta(g, "Lblconsecutivo", QStringLiteral("Consecutivo "), 7, 135);
+    EdtConsecutivo = Edit(g, "EdtConsecutivo", 7, 149, 100);
+    Label21 = Etiqueta(g, "Label21", QStringLiteral("Resolución del Retroactivo"), 15, 135);
+    EdtResol = Edit(g, "EdtResol", 13, 149, 300);
+    Label22 = Etiqueta(g, "Label22", QStringLiteral("Certificado"), 335, 135);
+    EdCertif = Edit(g, "EdCertif", 333, 149, 280);
 }
 
 void TFrmNmTolva::ConstruirResponsables()
 {
     TabSheet1 = NuevaPagina(PgcLiqDef, "TabSheet1", QStringLiteral("Responsables"));
-    GroupBox1 = Poner(new QGroupBox(QStringLiteral("Responsable de la Resolución"), TabSheet1), "GroupBox1", 8, 4, 630,
-                      140);
+    GroupBox1 = Poner(new QGroupBox(QStringLiteral("Responsable de la Resolución"), TabSheet1), "GroupBox1", 8, 2, 630,
+                      0);
     QWidget* g = GroupBox1;
-    Label10 = Etiqueta(g, "Label10", QStringLiteral("Identificación"), 7, 18);
-    EdtIdentEmpl = Edit(g, "EdtIdentEmpl", 7, 34, 100);
-    VPFRespon = BotonPick(g, "VPFRespon", 109, 34, DCOMCnction);
+    Label10 = Etiqueta(g, "Label10", QStringLiteral("Identificación"), 7, 16);
+    EdtIdentEmpl = Edit(g, "EdtIdentEmpl", 7, 30, 100);
+    VPFRespon = BotonPick(g, "VPFRespon", 109, 30, DCOMCnction);
     ConfigurarPickEmpleados(VPFRespon);
-    Label8 = Etiqueta(g, "Label8", QStringLiteral("Nombres"), 140, 18);
-    EdtNomEmpl = Edit(g, "EdtNomEmpl", 140, 34, 200, false);
-    Label9 = Etiqueta(g, "Label9", QStringLiteral("Apellidos"), 345, 18);
-    EdtApeEmpl = Edit(g, "EdtApeEmpl", 345, 34, 270, false);
-    Label11 = Etiqueta(g, "Label11", QStringLiteral("Cargo"), 7, 62);
-    EdtCodCar = Edit(g, "EdtCodCar", 7, 78, 60, false);
-    EdtCargoR = Edit(g, "EdtCargoR", 69, 78, 430, false);
-    Label35 = Etiqueta(g, "Label35", QStringLiteral("Firma"), 270, 62);
-    EdtDirImagen = Edit(g, "EdtDirImagen", 270, 78, 320, false);
-    SpeedButton1 = Poner(new QToolButton(g), "SpeedButton1", 592, 78, 23, 21);
+    Label8 = Etiqueta(g, "Label8", QStringLiteral("Nombres"), 140, 16);
+    EdtNomEmpl = Edit(g, "EdtNomEmpl", 140, 30, 200, false);
+    Label9 = Etiqueta(g, "Label9", QStringLiteral("Apellidos"), 345, 16);
+    EdtApeEmpl = Edit(g, "EdtApeEmpl", 345, 30, 270, false);
+    Label11 = Etiqueta(g, "Label11", QStringLiteral("Cargo"), 7, 55);
+    EdtCodCar = Edit(g, "EdtCodCar", 7, 69, 60, false);
+    EdtCargoR = Edit(g, "EdtCargoR", 69, 69, 430, false);
+    Label35 = Etiqueta(g, "Label35", QStringLiteral("Firma"), 270, 55);
+    EdtDirImagen = Edit(g, "EdtDirImagen", 270, 69, 320, false);
+    SpeedButton1 = Poner(new QToolButton(g), "SpeedButton1", 592, 69, 23, 21);
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("Cargar Foto / Archivo"));
-    DBEdit3 = Edit(g, "DBEdit3", 7, 106, 100, false);
+    DBEdit3 = Edit(g, "DBEdit3", 7, 69, 60, false);
     DBEdit3->setVisible(false);
 
-    GroupBox2 = Poner(new QGroupBox(QStringLiteral("Responsable de la Certificación"), TabSheet1), "GroupBox2", 8, 150,
-                      630, 140);
+    GroupBox2 = Poner(new QGroupBox(QStringLiteral("Responsable de la Certificación"), TabSheet1), "GroupBox2", 8, 98,
+                      630, 0);
     g = GroupBox2;
-    Label13 = Etiqueta(g, "Label13", QStringLiteral("Identificación"), 7, 18);
-    EdtCodRespc = Edit(g, "EdtCodRespc", 7, 34, 100);
-    VpfResponsableC = BotonPick(g, "VpfResponsableC", 109, 34, DCOMCnction);
+    Label13 = Etiqueta(g, "Label13", QStringLiteral("Identificación"), 7, 16);
+    EdtCodRespc = Edit(g, "EdtCodRespc", 7, 30, 100);
+    VpfResponsableC = BotonPick(g, "VpfResponsableC", 109, 30, DCOMCnction);
     ConfigurarPickEmpleados(VpfResponsableC);
-    Label14 = Etiqueta(g, "Label14", QStringLiteral("Nombres"), 140, 18);
-    EdtNomRespC = Edit(g, "EdtNomRespC", 140, 34, 200, false);
-    Label15 = Etiqueta(g, "Label15", QStringLiteral("Apellidos"), 345, 18);
-    EdtApeRespC = Edit(g, "EdtApeRespC", 345, 34, 270, false);
-    Label16 = Etiqueta(g, "Label16", QStringLiteral("Cargo"), 7, 62);
-    EdtCodCargC = Edit(g, "EdtCodCargC", 7, 78, 60, false);
-    EdtNomCargC = Edit(g, "EdtNomCargC", 69, 78, 430, false);
-    DBEdit2 = Edit(g, "DBEdit2", 7, 106, 100, false);
+    Label14 = Etiqueta(g, "Label14", QStringLiteral("Nombres"), 140, 16);
+    EdtNomRespC = Edit(g, "EdtNomRespC", 140, 30, 200, false);
+    Label15 = Etiqueta(g, "Label15", QStringLiteral("Apellidos"), 345, 16);
+    EdtApeRespC = Edit(g, "EdtApeRespC", 345, 30, 270, false);
+    Label16 = Etiqueta(g, "Label16", QStringLiteral("Cargo"), 7, 55);
+    EdtCodCargC = Edit(g, "EdtCodCargC", 7, 69, 60, false);
+    EdtNomCargC = Edit(g, "EdtNomCargC", 69, 69, 430, false);
+    DBEdit2 = Edit(g, "DBEdit2", 7, 69, 60, false);
     DBEdit2->setVisible(false);
     Label10->setBuddy(DBEdit3);
     Label13->setBuddy(DBEdit2);
@@ -394,22 +401,22 @@ void TFrmNmTolva::ConstruirResponsables()
 void TFrmNmTolva::ConstruirRetroactivos()
 {
     TabRetroAct = NuevaPagina(PgcLiqDef, "TabRetroAct", QStringLiteral("Retroactivos"));
-    Label26 = Etiqueta(TabRetroAct, "Label26", QStringLiteral("Expedido por  "), 15, 8);
-    EdtExped = Edit(TabRetroAct, "EdtExped", 15, 24, 610);
+    Label26 = Etiqueta(TabRetroAct, "Label26", QStringLiteral("Expedido por  "), 15, 2);
+    EdtExped = Edit(TabRetroAct, "EdtExped", 15, 16, 610);
     EdtExped->setText(
         QStringLiteral("Expedido por el Director Administrativo de la división de Ejecución Presupuestal "));
-    Grbpagaoter = Poner(new QGroupBox(TabRetroAct), "Grbpagaoter", 8, 52, 630, 200);
+    Grbpagaoter = Poner(new QGroupBox(TabRetroAct), "Grbpagaoter", 8, 42, 630, 0);
     QWidget* g = Grbpagaoter;
-    ChkPago = Poner(new QCheckBox(QStringLiteral("Pago a Tercero"), g), "ChkPago", 7, 14, 150, 20);
+    ChkPago = Poner(new QCheckBox(QStringLiteral("Pago a Tercero"), g), "ChkPago", 7, 3, 150, 20);
     ChkPago->setChecked(true);
-    Label17 = Etiqueta(g, "Label17", QStringLiteral("Identificación "), 7, 38);
-    EdtIdTerce = Edit(g, "EdtIdTerce", 7, 54, 100);
-    Label20 = Etiqueta(g, "Label20", QStringLiteral("Nombre "), 115, 38);
-    EdtNomTerce = Edit(g, "EdtNomTerce", 115, 54, 220);
-    Label19 = Etiqueta(g, "Label19", QStringLiteral("Apellidos  "), 340, 38);
-    EdtApeTerce = Edit(g, "EdtApeTerce", 340, 54, 275);
-    Label7 = Etiqueta(g, "Label7", QStringLiteral("Por Concepto "), 7, 82);
-    MemConcepto = Memo(g, "MemConcepto", 7, 98, 608, 90);
+    Label17 = Etiqueta(g, "Label17", QStringLiteral("Identificación "), 7, 25);
+    EdtIdTerce = Edit(g, "EdtIdTerce", 7, 39, 100);
+    Label20 = Etiqueta(g, "Label20", QStringLiteral("Nombre "), 115, 25);
+    EdtNomTerce = Edit(g, "EdtNomTerce", 115, 39, 220);
+    Label19 = Etiqueta(g, "Label19", QStringLiteral("Apellidos  "), 340, 25);
+    EdtApeTerce = Edit(g, "EdtApeTerce", 340, 39, 275);
+    Label7 = Etiqueta(g, "Label7", QStringLiteral("Por Concepto "), 7, 63);
+    MemConcepto = Memo(g, "MemConcepto", 7, 77, 608, 62);
 }
 
 void TFrmNmTolva::ConstruirInferior()
@@ -429,6 +436,7 @@ void TFrmNmTolva::ConstruirInferior()
                                       {"DIA_TRAB", 0}, {"DIA_NOTR", 0}, {"FEC_CESA", 0}, {"VAL_PCES", 0},
                                       {"VAL_PINT", 0}})
         DBGFrm->AgregarColumna(QString::fromLatin1(lStCampo), lInAncho);
+    AltoMinimo(DBGFrm);
     auto lGrilla = [&](const char* pNombre, TDataSource* pFuente) {
         auto lDbg = new TVarnelDBgrid(ScBFrm->widget());
         lDbg->setObjectName(QString::fromLatin1(pNombre));
@@ -443,6 +451,7 @@ void TFrmNmTolva::ConstruirInferior()
         lDbg->SoloColumnasPropias();
         lDbg->TitulosCompletos = true;
         lDbg->setVisible(false);
+        AltoMinimo(lDbg);
         lArea->addWidget(lDbg, 1);
         return lDbg;
     };
@@ -614,8 +623,13 @@ void TFrmNmTolva::CmbTipReporChange(QObject*)
     EdtCargoR->resize(430, EdtCargoR->height());
     Edtproto->clear();
     Edtnomprot->clear();
-    if (gInTipReso < 0 || gInTipReso > rsExFallecido)
-        return;
+    if (gInTipReso >= 0 && gInTipReso <= rsExFallecido)
+        MostrarSegunTipo();
+    AjustarAlturas();
+}
+
+void TFrmNmTolva::MostrarSegunTipo()
+{
     Mostrar({Lblconsecutivo, EdtConsecutivo}, false);
     const bool lBoRetro = gInTipReso == rsRetroDefinitivo || gInTipReso == rsRetroParcial;
     MostrarTab(PgcLiqDef, TbsLiqdef, gInTipReso <= rsCesaDefPrivados);
@@ -653,6 +667,27 @@ void TFrmNmTolva::CmbTipReporChange(QObject*)
     default:
         break;
     }
+}
+
+// The form's pixel rows are its own, tight for Qt's fonts, and hold the
+// captions over their inputs in the order and at the left edges the type
+// change sets. Groups and pages are as high as what the type shows, the tab
+// control as high as its highest shown page: the selection grid takes the
+// rest of the height and all that the window gains.
+void TFrmNmTolva::AjustarAlturas()
+{
+    for (QGroupBox* lGrupo : {GroupBox4, GroupBox1, GroupBox2, Grbpagaoter})
+        lGrupo->resize(lGrupo->width(), lGrupo->childrenRect().bottom() + 5);
+    QSize lTamano;
+    for (int i = 0; i < PgcLiqDef->count(); ++i) {
+        const QRect lContenido = PgcLiqDef->widget(i)->childrenRect();
+        lTamano.setWidth(std::max(lTamano.width(), lContenido.right() + 9));
+        if (PgcLiqDef->isTabVisible(i))
+            lTamano.setHeight(std::max(lTamano.height(), lContenido.bottom() + 4));
+    }
+    for (int i = 0; i < PgcLiqDef->count(); ++i)
+        PgcLiqDef->widget(i)->setMinimumSize(lTamano);
+    PgcLiqDef->setFixedHeight(PgcLiqDef->minimumSizeHint().height());
 }
 
 void TFrmNmTolva::ConfigurarGrillas(bool pBoGeneral)

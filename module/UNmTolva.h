@@ -215,6 +215,8 @@ protected:
 private:
     void GenerarResolucion();
     void ConfigurarGrillas(bool pBoGeneral);
+    void MostrarSegunTipo();
+    void AjustarAlturas();
 
     void ConstruirSuperior();
     void ConstruirLiquidacion();

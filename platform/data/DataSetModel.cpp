@@ -48,10 +48,13 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !dataSet())
-        return {};
-    TField* f = m_columns.value(index.column());
+    TField* f = index.isValid() && dataSet() ? m_columns.value(index.column()) : nullptr;
     if (!f)
+        return {};
+    // Numbers to the right, everything else to the left, as a Windows data grid aligns them.
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignVCenter | (IsNumericType(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft));
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     // A grid paints from the event loop: a failing calculated field shows empty.
     try {

@@ -142,6 +142,26 @@ void TField::SetAsDateTime(TDateTime value) { SetValue(Variant::Date(value)); }
 void TField::SetAsBoolean(bool value) { SetValue(Variant(value)); }
 void TField::Clear() { SetValue(Variant::Null()); }
 
+bool IsNumericType(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsStringType(TFieldType type)
 {
     return type == TFieldType::ftString || type == TFieldType::ftWideString || type == TFieldType::ftMemo;

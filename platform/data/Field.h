@@ -94,3 +94,4 @@ private:
 };
 
 bool IsStringType(TFieldType type);
+bool IsNumericType(TFieldType type);

@@ -81,4 +81,33 @@ TEST(DataSetModel, CurrentRowFollowsTheDatasetAndTheSelection)
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("C-3"));
 }
 
+TEST(DataSetModel, NumbersAlignRightAndEverythingElseLeft)
+{
+    const std::pair<TFieldType, Qt::Alignment> cases[] = {
+        {TFieldType::ftSmallint, Qt::AlignRight}, {TFieldType::ftInteger, Qt::AlignRight},
+        {TFieldType::ftLargeint, Qt::AlignRight}, {TFieldType::ftFloat, Qt::AlignRight},
+        {TFieldType::ftCurrency, Qt::AlignRight}, {TFieldType::ftBCD, Qt::AlignRight},
+        {TFieldType::ftString, Qt::AlignLeft},    {TFieldType::ftDate, Qt::AlignLeft},
+        {TFieldType::ftDateTime, Qt::AlignLeft},  {TFieldType::ftBoolean, Qt::AlignLeft},
+        {TFieldType::ftMemo, Qt::AlignLeft},
+    };
+    TDataPacket p;
+    QVector<Variant> row;
+    for (const auto& c : cases) {
+        p.fields << column(qPrintable(QStringLiteral("C%1").arg(p.fields.size())), c.first,
+                           c.first == TFieldType::ftString ? 10 : 0);
+        row << Variant::Null();
+    }
+    p.rows << row;
+    SClientDataSet ds;
+    ds.SetXMLData(QString::fromUtf8(p.toXml()));
+    TDataSetModel model;
+    model.setDataSet(&ds);
+    ASSERT_EQ(model.columnCount(), int(std::size(cases)));
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const auto alignment = Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(alignment, cases[c].second | Qt::AlignVCenter) << "column " << c;
+    }
+}
+
 } // namespace

@@ -6,11 +6,16 @@
 #include "DbConnection.h"
 #include "DocxPackage.h"
 #include "LocalAppServer.h"
+#include "DataSetModel.h"
 #include "SClientDataSet.h"
 #include "VLDBQbe.h"
+#include "VarnelDBgrid.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -327,15 +332,128 @@ TEST_F(Ejecucion, AFailedStepClosesOnlyTheDocumentItOpened)
     }
 }
 
-TEST_F(Ejecucion, ScreenshotsWithASelectionLoaded)
+namespace {
+
+// The controls of a page as the user sees them: the page's own and those of its groups.
+QWidgetList ControlesDePagina(QWidget* pPagina)
+{
+    QWidgetList lControles;
+    for (QWidget* w : pPagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden())
+            continue;
+        lControles << w;
+        if (qobject_cast<QGroupBox*>(w))
+            for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!c->isHidden())
+                    lControles << c;
+    }
+    return lControles;
+}
+
+QRect EnPagina(QWidget* pControl, QWidget* pPagina)
+{
+    return QRect(pControl->mapTo(pPagina, QPoint(0, 0)), pControl->size());
+}
+
+TVarnelDBgrid* GrillaDelTipo(TFrmNmTolva* f, int pInTipo)
+{
+    return pInTipo == 4 ? f->VDgNmcespa : (pInTipo == 7 || pInTipo == 8) ? f->VDgNmcontr : f->DBGFrm;
+}
+
+// Records the grid's viewport holds whole.
+int FilasEnteras(TVarnelDBgrid* pGrilla) { return pGrilla->viewport()->height() / pGrilla->rowHeight(0); }
+
+void GuardarCaptura(QWidget* pForma, const QString& pStNombre)
 {
     const QString lStCarpeta = QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots");
     QDir().mkpath(lStCarpeta);
-    f->resize(900, 760);
-    for (int lInTipo : {0, 4, 5, 7, 8}) {
+    EXPECT_TRUE(pForma->grab().save(lStCarpeta + QStringLiteral("/FrmNmTolva_%1.png").arg(pStNombre)));
+}
+
+} // namespace
+
+TEST_F(Ejecucion, AtTheDefaultSizeEveryTypeShowsItsInputsAndSevenRecordsWithoutScrolling)
+{
+    ASSERT_EQ(f->size(), QSize(675, 600));
+    for (int lInTipo = 0; lInTipo <= 8; ++lInTipo) {
+        SCOPED_TRACE(lInTipo);
         Completar(lInTipo);
-        f->PgcLiqDef->setCurrentWidget(lInTipo == 5 ? f->TabRetroAct : f->TabsDatosA);
+        f->PgcLiqDef->setCurrentWidget(lInTipo == 5 || lInTipo == 6 ? f->TabRetroAct : f->TabsDatosA);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(f->grab().save(lStCarpeta + QStringLiteral("/FrmNmTolva_tipo%1.png").arg(lInTipo)));
+        EXPECT_FALSE(f->ScBFrm->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(f->ScBFrm->horizontalScrollBar()->isVisible());
+        TVarnelDBgrid* lGrilla = GrillaDelTipo(f, lInTipo);
+        EXPECT_GE(FilasEnteras(lGrilla), 7) << lGrilla->viewport()->height();
+        // Every shown control of every shown page lies whole inside its page, over no other.
+        for (int i = 0; i < f->PgcLiqDef->count(); ++i) {
+            QWidget* lPagina = f->PgcLiqDef->widget(i);
+            if (!f->PgcLiqDef->isTabVisible(i))
+                continue;
+            const QWidgetList lControles = ControlesDePagina(lPagina);
+            for (QWidget* a : lControles) {
+                EXPECT_TRUE(QRect(QPoint(0, 0), f->PgcLiqDef->currentWidget()->size()).contains(EnPagina(a, lPagina)))
+                    << a->objectName().toStdString();
+                for (QWidget* b : lControles)
+                    if (a < b && a != b->parentWidget() && b != a->parentWidget())
+                        EXPECT_FALSE(EnPagina(a, lPagina).intersects(EnPagina(b, lPagina)))
+                            << a->objectName().toStdString() << " " << b->objectName().toStdString();
+            }
+        }
+        GuardarCaptura(f, QStringLiteral("tipo%1").arg(lInTipo));
+    }
+}
+
+TEST_F(Ejecucion, TheGridTakesTheHeightTheWindowGainsAndTheFormScrollsOnlyBelowWhatFits)
+{
+    for (int lInTipo : {0, 4, 7}) {
+        SCOPED_TRACE(lInTipo);
+        f->resize(675, 600);
+        Completar(lInTipo);
+        QCoreApplication::processEvents();
+        TVarnelDBgrid* lGrilla = GrillaDelTipo(f, lInTipo);
+        const int lInAltoPaginas = f->PgcLiqDef->height();
+        const int lInAltoGrilla = lGrilla->height();
+
+        f->resize(900, 750);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f->PgcLiqDef->height(), lInAltoPaginas);
+        EXPECT_GE(lGrilla->height() - lInAltoGrilla, 150);
+        EXPECT_FALSE(f->ScBFrm->verticalScrollBar()->isVisible());
+        GuardarCaptura(f, QStringLiteral("tipo%1_900x750").arg(lInTipo));
+
+        // Smaller than what fits: the form scrolls, the grid keeps three records.
+        f->resize(640, 450);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->ScBFrm->verticalScrollBar()->isVisible());
+        EXPECT_EQ(f->PgcLiqDef->height(), lInAltoPaginas);
+        EXPECT_GE(FilasEnteras(lGrilla), 3);
+        GuardarCaptura(f, QStringLiteral("tipo%1_640x450").arg(lInTipo));
+    }
+}
+
+TEST_F(Ejecucion, AmountsAndNumbersStandRightDatesAndTextsLeft)
+{
+    const struct {
+        int tipo;
+        const char *numero, *fecha, *texto;
+    } casos[] = {{0, "VAL_PCES", "FEC_DESD", "DtfNomEmpl"}, {4, "VAL_PCES", "FEC_AUTO", "DtfApeEmpl"},
+                 {7, "COD_EMPL", "", "NOM_EMPL"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Completar(c.tipo);
+        TVarnelDBgrid* lGrilla = GrillaDelTipo(f, c.tipo);
+        auto lModelo = static_cast<TDataSetModel*>(lGrilla->model());
+        auto Alineacion = [&](const char* pStCampo) {
+            for (int lInColumna = 0; lInColumna < lModelo->columnCount(); ++lInColumna)
+                if (lModelo->fieldAt(lInColumna)->FieldName().compare(QLatin1String(pStCampo), Qt::CaseInsensitive) == 0)
+                    return Qt::Alignment(lModelo->index(0, lInColumna).data(Qt::TextAlignmentRole).toInt())
+                           & Qt::AlignHorizontal_Mask;
+            ADD_FAILURE() << "no column " << pStCampo;
+            return Qt::Alignment();
+        };
+        EXPECT_EQ(Alineacion(c.numero), Qt::AlignRight);
+        if (*c.fecha)
+            EXPECT_EQ(Alineacion(c.fecha), Qt::AlignLeft);
+        EXPECT_EQ(Alineacion(c.texto), Qt::AlignLeft);
     }
 }

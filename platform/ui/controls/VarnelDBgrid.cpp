@@ -75,6 +75,7 @@ TVarnelDBgrid::TVarnelDBgrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitRowHeight();
     m_boton->setObjectName(QStringLiteral("BotonElipsis"));
     m_boton->setText(QStringLiteral("..."));
     m_boton->setFocusPolicy(Qt::NoFocus);
@@ -121,6 +122,22 @@ void TVarnelDBgrid::EstablecerColores(bool desactivar, const QString& tipo, cons
         }
     }
     viewport()->update();
+}
+
+// Rows as high as their text, as a Windows data grid draws them, so that
+// the grid shows as many records as its height allows.
+void TVarnelDBgrid::fitRowHeight()
+{
+    const int h = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(h);
+    verticalHeader()->setDefaultSectionSize(h);
+}
+
+void TVarnelDBgrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
 }
 
 void TVarnelDBgrid::SetDataSource(TDataSource* source)

@@ -62,12 +62,14 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void followSource();
+    void fitRowHeight();
     void applyWidths();
     void moveToRow(int row);
     void placeEditButton();
