@@ -45,6 +45,14 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
     }
 
+    // The cell's editor keeps the cell's alignment.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto edit = qobject_cast<QLineEdit*>(editor))
+            edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         if (auto edit = qobject_cast<QLineEdit*>(editor))

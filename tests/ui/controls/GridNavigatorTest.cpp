@@ -198,6 +198,33 @@ TEST_F(Grid, EditingOptionEditsDataFieldsAndPostsOnLeavingTheRow)
     EXPECT_EQ(ds.State(), dsBrowse);
 }
 
+TEST_F(Grid, NumbersStandRightTextsLeftAlsoInTheCellEditor)
+{
+    grid.SetEdicion(true);
+    const QImage image = grid.viewport()->grab().toImage();
+    // Where a cell's ink lies: -1 all in its left half, 1 all in its right half.
+    auto side = [&](int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(2, column)).adjusted(2, 2, -2, -2);
+        int left = 0, right = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    (x < cell.center().x() ? left : right)++;
+        return left && !right ? -1 : right && !left ? 1 : 0;
+    };
+    EXPECT_EQ(side(0), 1);    // COD, an integer
+    EXPECT_EQ(side(1), -1);   // NOM, a text
+    for (int column : {0, 1}) {
+        grid.setFocus();
+        grid.setCurrentIndex(grid.model()->index(1, column));
+        QTest::keyClick(grid.viewport(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->alignment() & Qt::AlignHorizontal_Mask, column == 0 ? Qt::AlignRight : Qt::AlignLeft);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
 TEST_F(Grid, ARecordThatCannotBePostedKeepsTheGridOnItsRowAndSaysWhy)
 {
     QStringList shown;
