@@ -266,7 +266,6 @@ void TFrmNmTolva::ConstruirSuperior()
     Label1->setVisible(false);
     EdtTitulo->setVisible(false);
     auto lFila = new QWidget(ScBFrm->widget());
-    lFila->setMinimumSize(658, 38);
     Label29 = Etiqueta(lFila, "Label29", QStringLiteral("Seccional"), 8, 0);
     VlCmbProIng = Poner(new TVlCmbCodigo(lFila), "VlCmbProIng", 8, 15, 300, 22);
     Label18 = Etiqueta(lFila, "Label18", QStringLiteral("Tipo de Reporte "), 320, 0);
@@ -275,6 +274,7 @@ void TFrmNmTolva::ConstruirSuperior()
     CmbTipRepor->setInsertPolicy(QComboBox::NoInsert);
     CmbTipRepor->setCompleter(nullptr);
     CmbTipRepor->addItems(kTipos);
+    lFila->setMinimumSize(lFila->childrenRect().right() + 9, lFila->childrenRect().bottom() + 2);
     lArea->insertWidget(0, lFila);
     PgcLiqDef = new QTabWidget(ScBFrm->widget());
     PgcLiqDef->setObjectName(QStringLiteral("PgcLiqDef"));
