@@ -139,6 +139,12 @@ QLineEdit* Edit(QWidget* pPadre, const char* pNombre, int x, int y, int ancho, b
 {
     auto lEdit = Poner(new QLineEdit(pPadre), pNombre, x, y, ancho, 21);
     lEdit->setEnabled(pBoActivo);
+    // A value the form fills in (a looked-up name longer than its edit) reads
+    // from its start, as a Windows edit shows it; typing keeps its cursor.
+    QObject::connect(lEdit, &QLineEdit::textChanged, lEdit, [lEdit] {
+        if (!lEdit->hasFocus())
+            lEdit->setCursorPosition(0);
+    });
     return lEdit;
 }
 

@@ -142,8 +142,10 @@ TEST_P(ResponsableTecleado, FillsOrEmptiesTheGroup)
             lEdit->setText(QStringLiteral("previo"));
         Digitar(g.codigo, QString::fromLatin1(c.tecleado));
         QStringList lCampos;
-        for (QLineEdit* lEdit : g.campos)
+        for (QLineEdit* lEdit : g.campos) {
             lCampos << lEdit->text();
+            EXPECT_EQ(lEdit->cursorPosition(), 0) << "a filled-in name reads from its start";
+        }
         EXPECT_EQ(lCampos, c.campos.isEmpty() ? QStringList(4, QString()) : c.campos);
         EXPECT_EQ(*g.sexo, QString::fromLatin1(c.sexo));
         EXPECT_EQ(g.codigo->text(), QString::fromLatin1(c.tecleado));
@@ -172,6 +174,7 @@ TEST_F(Contexto, PickedResponsibleFillsTheGroupAndItsLinkAndCancelEmptiesIt)
     QTest::mouseClick(f->VPFRespon, Qt::LeftButton);
     EXPECT_EQ(f->EdtIdentEmpl->text(), QStringLiteral("51789234")) << Mostrados();
     EXPECT_EQ(f->EdtCargoR->text(), QStringLiteral("JEFE SECCION PRESTACIONES SOCIALES"));
+    EXPECT_EQ(f->EdtCargoR->cursorPosition(), 0) << "the picked name reads from its start";
     EXPECT_EQ(gStSexResp, QStringLiteral("F"));
     EXPECT_EQ(f->DBEdit3->text(), QStringLiteral("51789234"));
     // Active contracts only: the inactive one is not offered.
