@@ -13,6 +13,8 @@ struct TDbDateParts {
 
 // Either form, with or without a time; nullopt for any other text or an invalid date.
 std::optional<TDbDateParts> ParseDbDate(const QString& text);
+// The same on UTF-8 bytes, as the embedded engine hands them over.
+std::optional<TDbDateParts> ParseDbDateUtf8(const char* text, qsizetype length);
 bool TryDbTextToDate(const QString& text, TDateTime& value);
 // ISO form; milliseconds only when there are any.
 QString DateToDbText(TDateTime value);

@@ -94,6 +94,11 @@ void CheckStatement(const TParsedStatement& statement, int valueCount, bool read
         throw EDatabaseError(QStringLiteral("El proveedor sólo ejecuta consultas (SELECT)"));
     if (statement.multipleStatements)
         throw EDatabaseError(QStringLiteral("Sólo se admite una sentencia SQL por llamada"));
+    CheckValueCount(statement, valueCount);
+}
+
+void CheckValueCount(const TParsedStatement& statement, int valueCount)
+{
     if (statement.params.size() != valueCount)
         throw EDatabaseError(QStringLiteral("La sentencia tiene %1 parámetros y se recibieron %2 valores")
                                  .arg(statement.params.size())

@@ -16,6 +16,8 @@ QString ParamText(const Variant& value);
 // Refuses a statement with more than one command, a count of values other
 // than the number of parameter occurrences, or (readOnly) one that is no query.
 void CheckStatement(const TParsedStatement& statement, int valueCount, bool readOnly);
+// The last of those checks alone, for a statement that passed the others before.
+void CheckValueCount(const TParsedStatement& statement, int valueCount);
 
 // The refusal of a client query that returns more than `limit` rows.
 QString TooManyRowsMessage(int limit);

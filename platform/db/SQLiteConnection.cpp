@@ -12,9 +12,8 @@ namespace {
 
 int compareDateTexts(void*, int lenA, const void* a, int lenB, const void* b)
 {
-    const QString ta = QString::fromUtf8(static_cast<const char*>(a), lenA);
-    const QString tb = QString::fromUtf8(static_cast<const char*>(b), lenB);
-    std::optional<TDbDateParts> da = ParseDbDate(ta), db = ParseDbDate(tb);
+    std::optional<TDbDateParts> da = ParseDbDateUtf8(static_cast<const char*>(a), lenA);
+    std::optional<TDbDateParts> db = ParseDbDateUtf8(static_cast<const char*>(b), lenB);
     if (da && db) {
         qint64 ka = da->key(), kb = db->key();
         return ka < kb ? -1 : (ka > kb ? 1 : 0);
@@ -27,9 +26,8 @@ int compareDateTexts(void*, int lenA, const void* a, int lenB, const void* b)
 
 void isDate(sqlite3_context* context, int, sqlite3_value** args)
 {
-    const unsigned char* text = sqlite3_value_text(args[0]);
-    const bool date = sqlite3_value_type(args[0]) == SQLITE_TEXT
-                   && ParseDbDate(QString::fromUtf8(reinterpret_cast<const char*>(text))).has_value();
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const bool date = sqlite3_value_type(args[0]) == SQLITE_TEXT && ParseDbDateUtf8(text, qstrlen(text)).has_value();
     sqlite3_result_int(context, date ? 1 : 0);
 }
 
@@ -172,14 +170,22 @@ int TSQLiteConnection::progress(void* self)
     return connection->m_deadline != 0 && QDateTime::currentMSecsSinceEpoch() > connection->m_deadline ? 1 : 0;
 }
 
+// A declared column's field, kept with the name and type it was made from.
+struct TDeclaredField {
+    QByteArray name, declared;
+    TPacketField field;
+    bool made = false;
+};
+
 struct TSQLiteConnection::TCachedStatement {
     TParsedStatement parsed;
     StmtPtr stmt;
+    QVector<TDeclaredField> fields;  // by column; a computed column has no entry in use
 };
 
 TSQLiteConnection::~TSQLiteConnection()
 {
-    m_statements.clear();
+    clearStatements();
     sqlite3_close_v2(m_db);
 }
 
@@ -295,8 +301,8 @@ TPacketField TSQLiteConnection::computedField(const QString& name, const QVector
 
 TSQLiteConnection::TCachedStatement& TSQLiteConnection::cached(const QString& sql, bool readOnly)
 {
-    const QString key = (readOnly ? QLatin1Char('R') : QLatin1Char('W')) + sql;
-    if (auto known = m_statements.constFind(key); known != m_statements.constEnd())
+    QHash<QString, std::shared_ptr<TCachedStatement>>& statements = m_statements[readOnly ? 1 : 0];
+    if (auto known = statements.constFind(sql); known != statements.constEnd())
         return **known;
     auto entry = std::make_shared<TCachedStatement>();
     entry->parsed = ParseStatement(sql, TPlaceholderStyle::Question);
@@ -314,22 +320,57 @@ TSQLiteConnection::TCachedStatement& TSQLiteConnection::cached(const QString& sq
     if (readOnly && !sqlite3_stmt_readonly(raw))
         throw EDatabaseError(QStringLiteral("El proveedor sólo ejecuta consultas (SELECT)"));
     // Texts built with their values inside would otherwise pile up.
-    if (m_statements.size() >= 64)
-        m_statements.clear();
-    m_statements.insert(key, entry);
+    if (statements.size() >= 64)
+        statements.clear();
+    statements.insert(sql, entry);
     return *entry;
 }
 
-sqlite3_stmt* TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params, bool readOnly)
+TSQLiteConnection::TCachedStatement& TSQLiteConnection::prepare(const QString& sql, const QVector<Variant>& params,
+                                                                 bool readOnly)
 {
     TCachedStatement& entry = cached(sql, readOnly);
-    CheckStatement(entry.parsed, params.size(), readOnly);
+    CheckValueCount(entry.parsed, params.size());
     sqlite3_stmt* raw = entry.stmt.get();
     sqlite3_reset(raw);
     sqlite3_clear_bindings(raw);
     for (int i = 0; i < params.size(); ++i)
         bind(raw, i + 1, params[i], entry.parsed.params[i].column);
-    return raw;
+    return entry;
+}
+
+void TSQLiteConnection::clearStatements()
+{
+    m_statements[0].clear();
+    m_statements[1].clear();
+}
+
+// The fields of the statement's columns; a declared column's field is made
+// once, again only when the engine reports another name or type for it.
+QVector<TPacketField> TSQLiteConnection::packetFields(TCachedStatement& entry, const QVector<QVector<Variant>>& rows)
+{
+    sqlite3_stmt* stmt = entry.stmt.get();
+    const int count = sqlite3_column_count(stmt);
+    entry.fields.resize(count);
+    QVector<TPacketField> fields;
+    fields.reserve(count);
+    for (int c = 0; c < count; ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        const char* declared = sqlite3_column_decltype(stmt, c);
+        if (!declared) {
+            fields.append(computedField(QString::fromUtf8(name), rows, c));
+            continue;
+        }
+        TDeclaredField& known = entry.fields[c];
+        if (!known.made || known.name != name || known.declared != declared) {
+            known.made = true;
+            known.name = name;
+            known.declared = declared;
+            known.field = FieldFromDeclaredType(QString::fromUtf8(name), QString::fromUtf8(declared));
+        }
+        fields.append(known.field);
+    }
+    return fields;
 }
 
 void TSQLiteConnection::requireBlankTail(const char* tail)
@@ -352,7 +393,8 @@ std::shared_ptr<void> TSQLiteConnection::startClock()
 
 TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>& params)
 {
-    const ResetGuard stmt{prepare(sql, params, true)};
+    TCachedStatement& entry = prepare(sql, params, true);
+    const ResetGuard stmt{entry.stmt.get()};
     const int count = sqlite3_column_count(stmt.get());
     TDataPacket packet;
     int rc;
@@ -367,12 +409,7 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
     }
     if (rc != SQLITE_DONE)
         fail();
-    for (int c = 0; c < count; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt.get(), c));
-        const char* declared = sqlite3_column_decltype(stmt.get(), c);
-        packet.fields.append(declared ? FieldFromDeclaredType(name, QString::fromUtf8(declared))
-                                      : computedField(name, packet.rows, c));
-    }
+    packet.fields = packetFields(entry, packet.rows);
     for (QVector<Variant>& row : packet.rows)
         for (int c = 0; c < count; ++c)
             row[c] = ValueForField(packet.fields[c], row[c]);
@@ -382,7 +419,7 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
 qint64 TSQLiteConnection::Execute(const QString& sql, const QVector<Variant>& params)
 {
     {
-        const ResetGuard stmt{prepare(sql, params, false)};
+        const ResetGuard stmt{prepare(sql, params, false).stmt.get()};
         int rc;
         const std::shared_ptr<void> clock = startClock();
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -395,14 +432,14 @@ qint64 TSQLiteConnection::Execute(const QString& sql, const QVector<Variant>& pa
                                         QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch()) {
         m_columnTypesRead = false;
-        m_statements.clear();
+        clearStatements();
     }
     return sqlite3_changes64(m_db);
 }
 
 void TSQLiteConnection::ExecuteScript(const QString& script)
 {
-    m_statements.clear();
+    clearStatements();
     exec(script.toUtf8().constData());
     m_columnTypesRead = false;
 }

@@ -38,11 +38,13 @@ private:
     struct TCachedStatement;
     // The connection's prepared statement of `sql`, reset and bound to `params`;
     // it stays the connection's, for the next call with the same text.
-    sqlite3_stmt* prepare(const QString& sql, const QVector<Variant>& params, bool readOnly);
+    TCachedStatement& prepare(const QString& sql, const QVector<Variant>& params, bool readOnly);
     TCachedStatement& cached(const QString& sql, bool readOnly);
+    void clearStatements();
     void bind(sqlite3_stmt* stmt, int index, const Variant& value, const QString& column);
     const QHash<QString, TPacketField>& columnTypes();
     TPacketField computedField(const QString& name, const QVector<QVector<Variant>>& rows, int col);
+    QVector<TPacketField> packetFields(TCachedStatement& entry, const QVector<QVector<Variant>>& rows);
     void exec(const char* sql);
     void requireBlankTail(const char* tail);
     std::shared_ptr<void> startClock();
@@ -58,6 +60,6 @@ private:
     std::optional<TClientAccess> m_access;  // set on a client connection
     QString m_deniedTable;                  // what the authorizer last refused
     qint64 m_deadline = 0;                  // msecs since the epoch at which a statement is interrupted
-    // Statements by text: a client re-queries the same few statements with new values.
-    QHash<QString, std::shared_ptr<TCachedStatement>> m_statements;
+    // Statements by text, queries apart: a client re-queries the same few statements with new values.
+    QHash<QString, std::shared_ptr<TCachedStatement>> m_statements[2];
 };

@@ -35,7 +35,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, DbDateTextTest, testing::Values(
     DateCase{"12/31/2025", false},
     DateCase{"31-12-2025", false},
     DateCase{"", false},
-    DateCase{"hoy", false}));
+    DateCase{"hoy", false},
+    // Blanks around, one separator before the time, the fraction cut to milliseconds.
+    DateCase{" \t2025-12-31 \n", true, 2025, 12, 31, 0, 0, 0, 0},
+    DateCase{"2025-1-5 7:05", true, 2025, 1, 5, 7, 5, 0, 0},
+    DateCase{"2025-12-31 10:00:00.5", true, 2025, 12, 31, 10, 0, 0, 500},
+    DateCase{"2025-12-31 10:00:00.0451", true, 2025, 12, 31, 10, 0, 0, 45},
+    DateCase{"31/12/2025 23:59:59.999 ", true, 2025, 12, 31, 23, 59, 59, 999},
+    DateCase{"2025-12-31  10:00", false},
+    DateCase{"2025-12-31T", false},
+    DateCase{"2025-12-31 10:00:5", false},
+    DateCase{"2025-12-31 10:00:00.", false},
+    DateCase{"2025-12-31 10", false},
+    DateCase{"2025-12-31 123:00", false},
+    DateCase{"2025-12-31 24:00", false},
+    DateCase{"2025-12-31 10:60", false},
+    DateCase{"02025-12-31", false},
+    DateCase{"2025-012-31", false},
+    DateCase{"0000-01-01", false},
+    DateCase{"31/12/20255", false},
+    DateCase{"31/12/2025T10:00", false},
+    DateCase{"31/12/2025 x", false},
+    DateCase{"\xef\xbc\x92" "025-12-31", false}));
 
 TEST(DbDates, TextRoundTripKeepsMilliseconds)
 {
