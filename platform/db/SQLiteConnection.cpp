@@ -242,8 +242,9 @@ void TSQLiteConnection::bind(sqlite3_stmt* stmt, int index, const Variant& value
         return EDatabaseError(QStringLiteral("Valor inválido para %1: \"%2\"").arg(column, VarToStr(value)));
     };
     const QHash<QString, TPacketField>& types = columnTypes();
-    const bool known = !column.isEmpty() && types.contains(column);
-    const TFieldType target = known ? types.value(column).type : TFieldType::ftString;
+    const auto type = column.isEmpty() ? types.constEnd() : types.constFind(column);
+    const bool known = type != types.constEnd();
+    const TFieldType target = known ? type->type : TFieldType::ftString;
     int rc = SQLITE_OK;
     if (value.isNull() || value.isEmpty()) {
         rc = sqlite3_bind_null(stmt, index);

@@ -31,12 +31,21 @@ Decimal ToDecimal(long double value, int precision, int decimals)
     }
     if (value == 0)
         return r;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
-    const QString text = QString::fromLatin1(buf);
-    const int e = text.indexOf(QLatin1Char('e'));
-    QString digits = text.left(1) + text.mid(2, e - 2);
-    int exponent = text.mid(e + 1).toInt() + 1;
+    QString digits;
+    int exponent;
+    if (std::fabs(value) < 1e18L && value == std::trunc(value)) {
+        // A whole number below 10^18 has its 18 digits exact: no printing needed.
+        digits = QString::number(static_cast<unsigned long long>(std::fabs(value)));
+        exponent = int(digits.size());
+        digits = digits.leftJustified(18, QLatin1Char('0'));
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
+        const QString text = QString::fromLatin1(buf);
+        const int e = text.indexOf(QLatin1Char('e'));
+        digits = text.left(1) + text.mid(2, e - 2);
+        exponent = text.mid(e + 1).toInt() + 1;
+    }
     const int keep = qMin(precision, exponent + decimals);
     if (keep < 0)
         return r;

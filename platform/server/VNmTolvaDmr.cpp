@@ -19,13 +19,6 @@ void requireArgs(const QString& method, const QVector<Variant*>& args, int count
         throw EVariantError(QStringLiteral("Número de parámetros incorrecto en %1").arg(method));
 }
 
-bool isDataProvider(const QString& provider)
-{
-    static const QRegularExpression name(QStringLiteral("^DtsP[A-Za-z0-9_]+$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return name.match(provider).hasMatch();
-}
-
 QString messageOf(const std::exception& e)
 {
     if (const Exception* own = dynamic_cast<const Exception*>(&e))
@@ -99,6 +92,21 @@ bool TVNmTolvaDmr::userHasCompany(int company)
                                        " AND COD_EMPR = :PSM_COD_EMPR"),
                         {m_session.user, Variant::SmallInt(int16_t(company))})
                 .rows.isEmpty();
+}
+
+// A client re-queries through the same few providers: each name is matched once.
+bool TVNmTolvaDmr::isDataProvider(const QString& provider)
+{
+    static const QRegularExpression name(QStringLiteral("^DtsP[A-Za-z0-9_]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (m_providers.contains(provider))
+        return true;
+    if (!name.match(provider).hasMatch())
+        return false;
+    if (m_providers.size() >= 64)
+        m_providers.clear();
+    m_providers.insert(provider);
+    return true;
 }
 
 TDataPacket TVNmTolvaDmr::AS_GetRecords(const QString& provider, const QString& commandText,

@@ -4,6 +4,7 @@
 // connection and keeps that client's login and company.
 #include "AppServer.h"
 #include "DbConnection.h"
+#include <QSet>
 #include <memory>
 
 struct TServerSession {
@@ -46,9 +47,11 @@ private:
     void requireLogin() const;
     bool userHasCompany(int company);
     TDbConnection& clientDb();
+    bool isDataProvider(const QString& provider);
 
     std::unique_ptr<TDbConnection> m_db;
     std::unique_ptr<TDbConnection> m_client;  // made at the first client statement
     TClientAccess m_limits;
     TServerSession m_session;
+    QSet<QString> m_providers;  // names already found to be data providers
 };
