@@ -18,6 +18,42 @@ struct Decimal {
     bool special = false;  // infinity or not a number
 };
 
+// The 18 significant digits of `value` from 1 to 10^18 (exclusive) and the
+// count of its whole digits, rounded half to even as printf does, from the
+// exact binary value in 128-bit integers: amounts are formatted by the
+// thousand in a merge, and printing a long double costs several times more.
+bool EighteenDigits(long double value, QString& digits, int& exponent)
+{
+    if (!(value >= 1 && value < 1e18L))
+        return false;
+    const auto whole = static_cast<unsigned long long>(value);
+    int wholeDigits = 1;
+    for (unsigned long long power = 10; wholeDigits < 18 && whole >= power; power *= 10)
+        ++wholeDigits;
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(value, &binaryExponent);
+    const auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 64));
+    const int shift = 64 - binaryExponent;  // value = mantissa / 2^shift, shift from 4 to 63
+    unsigned __int128 scaled = mantissa;
+    for (int i = wholeDigits; i < 18; ++i)
+        scaled *= 10;
+    unsigned __int128 kept = scaled >> shift;
+    const unsigned __int128 rest = scaled - (kept << shift), half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0))
+        ++kept;
+    exponent = wholeDigits;
+    if (kept == static_cast<unsigned __int128>(1000000000000000000ULL)) {
+        kept /= 10;
+        ++exponent;
+    }
+    char16_t text[18];
+    auto n = static_cast<unsigned long long>(kept);
+    for (int i = 17; i >= 0; --i, n /= 10)
+        text[i] = char16_t(u'0' + n % 10);
+    digits = QString(reinterpret_cast<const QChar*>(text), 18);
+    return true;
+}
+
 // Keeps at most `precision` significant digits and at most `decimals` digits
 // after the decimal point.
 Decimal ToDecimal(long double value, int precision, int decimals)
@@ -33,12 +69,7 @@ Decimal ToDecimal(long double value, int precision, int decimals)
         return r;
     QString digits;
     int exponent;
-    if (std::fabs(value) < 1e18L && value == std::trunc(value)) {
-        // A whole number below 10^18 has its 18 digits exact: no printing needed.
-        digits = QString::number(static_cast<unsigned long long>(std::fabs(value)));
-        exponent = int(digits.size());
-        digits = digits.leftJustified(18, QLatin1Char('0'));
-    } else {
+    if (!EighteenDigits(std::fabs(value), digits, exponent)) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(value));
         const QString text = QString::fromLatin1(buf);
@@ -91,6 +122,7 @@ QString FractionDigits(const Decimal& d)
 QString Group(const QString& digits, QChar separator)
 {
     QString out;
+    out.reserve(digits.size() + digits.size() / 3);
     for (int i = 0; i < digits.size(); ++i) {
         out += digits[i];
         const int left = digits.size() - 1 - i;

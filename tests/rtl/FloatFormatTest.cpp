@@ -48,6 +48,24 @@ TEST(FloatFormat, FloatToStrFFixedAndNumber)
         EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), QString::fromUtf8(c.text)) << c.text;
 }
 
+// The value is first taken to 18 significant digits of its exact binary
+// value, half to even, and only then to what the format shows.
+TEST(FloatFormat, EighteenDigitsFirstHalfToEven)
+{
+    const struct { long double value; TFloatFormat format; int precision, digits; const char* text; } cases[] = {
+        {10000000000000000.25L, ffGeneral, 18, 0, "10000000000000000,2"},   // a tie: down to the even digit
+        {10000000000000000.75L, ffGeneral, 18, 0, "10000000000000000,8"},   // a tie: up to the even digit
+        {100000000000000000.5L, ffGeneral, 18, 0, "100000000000000000"},
+        {999999999999999999.5L, ffGeneral, 18, 0, "1E18"},                  // the carry adds a digit
+        {1.005L, ffFixed, 18, 2, "1,01"},                                   // 1,00499...9 is 1,005 at 18 digits
+        {99999999999.995L, ffFixed, 18, 2, "100000000000,00"},
+        {-1234567.891L, ffNumber, 11, 2, "-1.234.567,89"},
+        {1, ffFixed, 18, 3, "1,000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), QString::fromUtf8(c.text)) << c.text;
+}
+
 TEST(FloatFormat, FormatFloatPatterns)
 {
     const struct { const char* format; long double value; const char* text; } cases[] = {
