@@ -212,6 +212,26 @@ TEST_P(DatabaseTest, OneStatementReusedWithOtherValuesAndAfterATableChange)
     EXPECT_EQ(db->Query(todo, {1}).rows[0][7].toString(), QStringLiteral("x"));
 }
 
+// Another connection makes the table again with another column type: the
+// statement this connection keeps reads the new type, not the one it first saw.
+TEST_P(DatabaseTest, AKeptStatementReadsTheTypeAnotherConnectionGaveTheColumn)
+{
+    const QString target = NewDatabase(GetParam());
+    std::unique_ptr<TDbConnection> first = TDbConnection::Open(target);
+    std::unique_ptr<TDbConnection> second = TDbConnection::Open(target);
+    first->ExecuteScript(QStringLiteral("CREATE TABLE T_CAMB (COD SMALLINT NOT NULL, VAL SMALLINT)"));
+    first->Execute(QStringLiteral("INSERT INTO T_CAMB (COD, VAL) VALUES (1, 7)"));
+    const QString sql = QStringLiteral("SELECT VAL FROM T_CAMB WHERE COD = :COD");
+    ASSERT_EQ(first->Query(sql, {1}).fields[0].type, TFieldType::ftSmallint);
+    second->ExecuteScript(QStringLiteral("DROP TABLE T_CAMB"));
+    second->ExecuteScript(QStringLiteral("CREATE TABLE T_CAMB (COD SMALLINT NOT NULL, VAL VARCHAR(10))"));
+    second->Execute(QStringLiteral("INSERT INTO T_CAMB (COD, VAL) VALUES (1, 'siete')"));
+    const TDataPacket after = first->Query(sql, {1});
+    EXPECT_EQ(after.fields[0].type, TFieldType::ftString);
+    ASSERT_EQ(after.rows.size(), 1);
+    EXPECT_EQ(after.rows[0][0].toString(), QStringLiteral("siete"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                          EngineLabel);
 

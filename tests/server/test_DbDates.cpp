@@ -17,8 +17,12 @@ TEST_P(DbDateTextTest, ParsesBothForms)
     const DateCase& c = GetParam();
     TDateTime value = 0;
     ASSERT_EQ(TryDbTextToDate(QString::fromUtf8(c.text), value), c.valid);
+    // The embedded engine's collation reads the same text as UTF-8 bytes.
+    const std::optional<TDbDateParts> bytes = ParseDbDateUtf8(c.text, qstrlen(c.text));
+    ASSERT_EQ(bytes.has_value(), c.valid);
     if (!c.valid)
         return;
+    EXPECT_EQ(bytes->key(), ParseDbDate(QString::fromUtf8(c.text))->key());
     TDateTime expected = ComposeDateTime(EncodeDate(c.y, c.m, c.d), EncodeTime(c.h, c.mi, c.s, c.ms));
     EXPECT_DOUBLE_EQ(value, expected);
 }
