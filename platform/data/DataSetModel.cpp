@@ -22,17 +22,19 @@ void TDataSetModel::reset()
     m_rows = 0;
     TDataSet* ds = dataSet();
     m_active = ds && ds->Active();
-    if (m_active) {
-        if (m_columnFields.isEmpty()) {
-            for (const auto& f : ds->Fields())
-                if (f->Visible())
-                    m_columns << f.get();
-        }
+    if (m_active && m_columnFields.isEmpty()) {
+        for (const auto& f : ds->Fields())
+            if (f->Visible())
+                m_columns << f.get();
+    }
+    // Chosen columns of declared fields keep their titles while the dataset
+    // is closed, so an empty grid still says what it will list.
+    if (ds) {
         for (const QString& name : m_columnFields)
             if (TField* f = ds->FindField(name))
                 m_columns << f;
-        m_rows = ds->RecordCount();
     }
+    m_rows = m_active ? ds->RecordCount() : 0;
     endResetModel();
 }
 

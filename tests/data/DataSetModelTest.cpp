@@ -55,8 +55,29 @@ TEST(DataSetModel, GridColumnsByFieldName)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("NRO_CONT"));
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("79456123"));
     ds.Close();
+    EXPECT_EQ(model.columnCount(), 0);   // the packet's fields went with it
     loadSelection(ds);
     EXPECT_EQ(model.columnCount(), 2);   // kept across reopenings
+}
+
+// A grid of its own columns says what it will list before any selection.
+TEST(DataSetModel, ChosenColumnsOfDeclaredFieldsKeepTheirTitlesWhileClosed)
+{
+    SClientDataSet ds;
+    ds.AddField(QStringLiteral("COD_EMPL"), TFieldType::ftFloat, 0, QStringLiteral("Identificación"));
+    ds.AddField(QStringLiteral("VAL_PCES"), TFieldType::ftFloat, 0, QStringLiteral("Valor Pagado por Cesantias"));
+    TDataSetModel model;
+    model.setDataSet(&ds);
+    model.setColumnFields({QStringLiteral("VAL_PCES"), QStringLiteral("COD_EMPL")});
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(model.columnCount(), 2) << "pass " << pass;
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Valor Pagado por Cesantias"));
+        EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Identificación"));
+        loadSelection(ds);
+        EXPECT_EQ(model.rowCount(), 2);
+        ds.Close();
+    }
 }
 
 TEST(DataSetModel, CurrentRowFollowsTheDatasetAndTheSelection)
