@@ -3,14 +3,12 @@
 // the templates fetched from the server's store, both documents filled and
 // saved. Showing opens nothing. The selection of the type is loaded before
 // the timing starts, as the user has it on screen when clicking.
-#include "BenchMain.h"
+#include "BenchServerMain.h"
 #include "BenchMemory.h"
 #include "BenchSession.h"
 
-#include "LocalAppServer.h"
 #include "UNmTolva.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 
@@ -44,9 +42,5 @@ BENCHMARK(BM_ResolucionDefinitiva)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterLocalAppServer();
-    return RunBenchmarks(argc, argv, "bench_definitiva");
+    return RunServerBenchmarks(argc, argv, "bench_definitiva");
 }

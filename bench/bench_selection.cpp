@@ -4,17 +4,15 @@
 // re-query routine with equal and with changing values. Counters split an
 // opening into the statement's run and the names' lookups.
 #include "BenchDataset.h"
-#include "BenchMain.h"
+#include "BenchServerMain.h"
 #include "BenchMemory.h"
 
 #include "DemoDatabase.h"
-#include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 #include "UGnLibre.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -240,9 +238,5 @@ BENCHMARK(BM_ReConsultarChangingValues)->Arg(1000)->Arg(10000)->ArgName("employe
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterLocalAppServer();
-    return RunBenchmarks(argc, argv, "bench_selection");
+    return RunServerBenchmarks(argc, argv, "bench_selection");
 }

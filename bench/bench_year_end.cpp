@@ -3,17 +3,15 @@
 // data source with its re-queries, the typing, the merge) and the event loop
 // that writes the merged document to show it. Showing opens nothing.
 // BM_YearEndDataSource times the data source alone, for the split by stage.
-#include "BenchMain.h"
+#include "BenchServerMain.h"
 #include "BenchMemory.h"
 #include "BenchSession.h"
 
 #include "DNmTolva.h"
-#include "LocalAppServer.h"
 #include "SClientDataSet.h"
 #include "UGnLibre.h"
 #include "UNmTolva.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -106,9 +104,5 @@ BENCHMARK(BM_YearEndDataSource)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterLocalAppServer();
-    return RunBenchmarks(argc, argv, "bench_year_end");
+    return RunServerBenchmarks(argc, argv, "bench_year_end");
 }
