@@ -248,7 +248,12 @@ protected:
         const Variant estado = conexion->AppServer()->Call(QStringLiteral("ProgramLogin"), {&solicitud, &respuesta, &error});
         ASSERT_NE(estado.toInt(), 1) << VarToStr(error).toStdString();
         gStUsuarioActivo = QStringLiteral("ADMIN");
+        Preparar();
     }
+
+    // What a fixture sets up on the logged-in form; not reached when the
+    // engine is skipped or the log-in failed.
+    virtual void Preparar() {}
 
     void TearDown() override
     {

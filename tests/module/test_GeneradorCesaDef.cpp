@@ -49,11 +49,8 @@ QVector<QString> Fila(const char* a, const char* b) { return {QString::fromUtf8(
 
 class GeneradorCesaDef : public Generador {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        Generador::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         DatosComunes();
         forma->MemAcuerdo->setPlainText(QStringLiteral("1742 de Octubre 14 de 2003, proferido por la Sala \n"
                                                        "Administrativa del Consejo Superior de Ostreval "));

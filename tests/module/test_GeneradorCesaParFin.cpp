@@ -124,11 +124,8 @@ struct TEmpleadoSel {
 
 class GeneradorCesaParFin : public Generador {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        Generador::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         DatosComunes();
         forma->EdtDecreto->setText(QStringLiteral("3118 del 26 de Diciembre de 1968"));
         forma->Edtproto->setText(QStringLiteral("1"));

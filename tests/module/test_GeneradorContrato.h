@@ -11,11 +11,8 @@
 
 class GeneradorContrato : public Generador {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        Generador::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         DatosComunes();
         forma->Edtnumreso->setText(QStringLiteral("0456"));
         forma->EdtFecreso->setText(QStringLiteral("5/3/2026"));

@@ -14,11 +14,9 @@ const QString kNombre = QStringLiteral("OMAR DE JESUS GIRALDO HENAO");
 
 class GeneradorExFallecido : public GeneradorContrato {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        GeneradorContrato::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        GeneradorContrato::Preparar();
         forma->EdtFecFall->setText(QStringLiteral("15/03/2012"));
     }
 

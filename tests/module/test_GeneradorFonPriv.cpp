@@ -44,11 +44,8 @@ QString Hoy() { return FechaLarga(Date()); }
 
 class GeneradorFonPriv : public Generador {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        Generador::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         DatosComunes();
         for (int i = 0; i < dtm->QryNmCespa->SQL().Count(); ++i)
             seleccionCespa << dtm->QryNmCespa->SQL()[i];

@@ -115,11 +115,8 @@ using TCeldas = QVector<QVector<QString>>;
 
 class GeneradorRetro : public Generador {
 protected:
-    void SetUp() override
+    void Preparar() override
     {
-        Generador::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         DatosComunes();
         forma->EdtCargoR->setText(QStringLiteral("Director Seccional"));
         forma->EdtResol->setText(QStringLiteral("CDP 118 "));
