@@ -5,11 +5,9 @@
 #include "DateUtils.h"
 #include "FormatSettings.h"
 #include "MontoEscrito.h"
+#include "OfficePdf.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -375,24 +373,13 @@ TEST_P(GeneradorCesaDef, EmptyCutOffDateFailsAfterTheDocumentIsSaved)
 // LibreOffice, read back as the text of its PDF.
 TEST_P(GeneradorCesaDef, WordProcessorShowsTheFilledResolution)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!office_pdf::Available())
         GTEST_SKIP() << "LibreOffice or poppler-utils missing";
     Seleccionar(0, kE01.cedula);
     Generar("VRCesadef.doc", QString::fromUtf8(kE01.nombre), QLatin1Char('N'));
     const QString docx = gVaWordDoc.FullName();
-    QProcess convertir;
-    convertir.start(QStringLiteral("soffice"),
-                    {QStringLiteral("--headless"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(RutaRaiz("perfil")).toString(),
-                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                     RutaRaiz("pdf"), docx});
-    ASSERT_TRUE(convertir.waitForFinished(120000));
-    const QString pdf = RutaRaiz("pdf") + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf");
-    QProcess leer;
-    leer.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(leer.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(leer.readAllStandardOutput()).simplified();
+    ASSERT_EQ(office_pdf::Convert({docx}, RutaRaiz("pdf")), QString());
+    const QString texto = office_pdf::Text(office_pdf::PdfOf(docx, RutaRaiz("pdf"))).simplified();
     for (const char* parte : {"RESOLUCIÓN No. 0087", "(23 de enero de 2026)", "JEFE DE LA SECCIóN", "Asignacion Basica",
                               "$ 2.850.000,00", "Total Cesantía Liquidada", "$ 3.431.875,00", "RESUELVE",
                               "NOTIFÍQUESE Y CUMPLASE", "RH/N JPR", "CÉDULA DE CIUDADANÍA No. 19.345.678.",

@@ -5,12 +5,11 @@
 
 #include "Dialogs.h"
 #include "MontoEscrito.h"
+#include "OfficePdf.h"
 #include "SysUtils.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 
 // Texts in failure messages.
@@ -530,8 +529,7 @@ TEST_P(GeneradorCesaParFin, EveryResolutionShowsTheHeaderAndFooterFromPageOne)
 // the template's header, its pages numbered from 1 in the footer.
 TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!office_pdf::Available())
         GTEST_SKIP() << "LibreOffice or poppler-utils missing";
     AbrirTipo(2);
     dtm->QryNmTolva->SetFilter(QStringLiteral("Cod_empl < 60000000"));
@@ -540,17 +538,9 @@ TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
     ASSERT_GE(dtm->QryNmTolva->RecordCount(), 2);
     Correr();
     const QString docx = Mostrado();
-    QProcess convertir;
-    convertir.start(QStringLiteral("soffice"),
-                    {QStringLiteral("--headless"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(RutaRaiz("perfil")).toString(),
-                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), RutaRaiz("pdf"), docx});
-    ASSERT_TRUE(convertir.waitForFinished(120000));
-    const QString pdf = RutaRaiz("pdf") + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf");
-    QProcess leer;
-    leer.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(leer.waitForFinished(60000));
-    const QStringList paginas = QString::fromUtf8(leer.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(office_pdf::Convert({docx}, RutaRaiz("pdf")), QString());
+    const QStringList paginas = office_pdf::Text(office_pdf::PdfOf(docx, RutaRaiz("pdf")), false)
+                                    .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     const QStringList encabezado = {QStringLiteral("DIRECCIÓN EJECUTIVA DE OSTREVAL"),
                                     QStringLiteral("Unidad de Recursos Humanos - Sección de Prestaciones Sociales")};
     QStringList inicios, pies, numeros;

@@ -7,11 +7,10 @@
 #include "DateUtils.h"
 #include "FormatSettings.h"
 #include "MontoEscrito.h"
+#include "OfficePdf.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -638,8 +637,7 @@ TEST_P(GeneradorRetro, APrintRunPrintsTheResolutionOnceAndShowsNothing)
 // LibreOffice, read back as the text of their PDFs.
 TEST_P(GeneradorRetro, WordProcessorShowsBothResolutions)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!office_pdf::Available())
         GTEST_SKIP() << "LibreOffice or poppler-utils missing";
     struct TCaso {
         int tipo;
@@ -659,20 +657,8 @@ TEST_P(GeneradorRetro, WordProcessorShowsBothResolutions)
         SCOPED_TRACE(c.tipo);
         Generar(c.tipo, c.cedula);
         const QString docx = gVaWordDoc.FullName();
-        QProcess convertir;
-        convertir.start(QStringLiteral("soffice"),
-                        {QStringLiteral("--headless"),
-                         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(RutaRaiz("perfil")).toString(),
-                         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                         RutaRaiz("pdf"), docx});
-        ASSERT_TRUE(convertir.waitForFinished(120000));
-        QProcess leer;
-        leer.start(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"),
-                    RutaRaiz("pdf") + QLatin1Char('/') + QFileInfo(docx).completeBaseName() + QStringLiteral(".pdf"),
-                    QStringLiteral("-")});
-        ASSERT_TRUE(leer.waitForFinished(60000));
-        const QString texto = QString::fromUtf8(leer.readAllStandardOutput()).simplified();
+        ASSERT_EQ(office_pdf::Convert({docx}, RutaRaiz("pdf")), QString());
+        const QString texto = office_pdf::Text(office_pdf::PdfOf(docx, RutaRaiz("pdf"))).simplified();
         for (const char* parte : c.partes)
             EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte;
     }

@@ -3,14 +3,13 @@
 // no table, an empty last paragraph to write at, and the values shown once
 // the fields are updated, also by LibreOffice.
 #include "DocxPackage.h"
+#include "OfficePdf.h"
 #include "Word.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -328,13 +327,7 @@ TEST_F(BuiltTemplate, OtherTemplatesHoldNoHeaderOrFooter)
     }
 }
 
-QString PdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
+QString PdfText(const QString& pdf) { return office_pdf::Text(pdf, false).simplified(); }
 
 TEST_F(BuiltTemplate, LibreOfficeShowsTheFilledResolution)
 {
@@ -343,14 +336,7 @@ TEST_F(BuiltTemplate, LibreOfficeShowsTheFilledResolution)
     const QString docx = Out(QStringLiteral("resolucion.docx"));
     Filled(resolution).SaveAs(docx);
 
-    QTemporaryDir profile;
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("--headless"),
-                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(), docx});
-    ASSERT_TRUE(office.waitForFinished(120000));
-    ASSERT_EQ(office.exitCode(), 0) << office.readAll().toStdString();
+    ASSERT_EQ(office_pdf::Convert({docx}, m_dir.path()), QString());
 
     const QString pdf = PdfText(Out(QStringLiteral("resolucion.pdf")));
     for (const std::string& name : resolution.variables)
@@ -365,20 +351,14 @@ TEST_F(BuiltTemplate, LibreOfficeShowsTheFilledResolution)
 TEST_F(BuiltTemplate, LibreOfficeShowsEveryOtherTemplateFilled)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) << "LibreOffice is not installed";
-    QStringList arguments = {QStringLiteral("--headless"), QString(), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                             QStringLiteral("--outdir"), m_dir.path()};
-    QTemporaryDir profile;
-    arguments[1] = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString();
+    QStringList documents;
     const std::vector<TemplateCase> others(Templates().begin() + 1, Templates().end());
     for (const TemplateCase& c : others) {
         const QString docx = Out(QString::fromUtf8(c.file).replace(QStringLiteral(".doc"), QStringLiteral(".docx")));
         Filled(c).SaveAs(docx);
-        arguments << docx;
+        documents << docx;
     }
-    QProcess office;
-    office.start(QStringLiteral("soffice"), arguments);
-    ASSERT_TRUE(office.waitForFinished(180000));
-    ASSERT_EQ(office.exitCode(), 0) << office.readAll().toStdString();
+    ASSERT_EQ(office_pdf::Convert(documents, m_dir.path()), QString());
 
     for (const TemplateCase& c : others) {
         const QString pdf = PdfText(Out(QString::fromUtf8(c.file).replace(QStringLiteral(".doc"), QStringLiteral(".pdf"))));

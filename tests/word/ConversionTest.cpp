@@ -1,21 +1,15 @@
 // What a user's word processor shows: a filled resolution and a merged
 // document converted by LibreOffice, their PDF text read with pdftotext.
 #include "DocxFixture.h"
+#include "OfficePdf.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
-QString PdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
+QString PdfText(const QString& pdf) { return office_pdf::Text(pdf).simplified(); }
 
 TEST_F(WordTest, LibreOfficeShowsVariablesTablesAndMergedCopies)
 {
@@ -57,15 +51,9 @@ TEST_F(WordTest, LibreOfficeShowsVariablesTablesAndMergedCopies)
     main.MailMerge().Execute(false);
     app.ActiveDocument().SaveAs(Path(QStringLiteral("combinado.docx")));
 
-    QTemporaryDir profile;
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("--headless"),
-                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(),
-                  Path(QStringLiteral("resolucion.docx")), Path(QStringLiteral("combinado.docx"))});
-    ASSERT_TRUE(office.waitForFinished(120000));
-    ASSERT_EQ(office.exitCode(), 0) << office.readAll().toStdString();
+    ASSERT_EQ(office_pdf::Convert({Path(QStringLiteral("resolucion.docx")), Path(QStringLiteral("combinado.docx"))},
+                                  m_dir.path()),
+              QString());
 
     const QString resolution = PdfText(Path(QStringLiteral("resolucion.pdf")));
     for (const char* expected : {"Resolución número 4711", "JOSÉ PÉREZ ÑÚÑEZ", "Carrera 7 Conmutador - 3456",
@@ -99,18 +87,8 @@ TEST_F(WordTest, LibreOfficeShowsTheParagraphsOfAVariableNormallySpaced)
                                        "servidores judiciales a nombre de MARIA GUTIERREZ PARRA.\r"));
     doc.Fields().Update();
     doc.SaveAs(Path(QStringLiteral("parrafos.docx")));
-    QTemporaryDir profile;
-    QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("--headless"),
-                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), m_dir.path(),
-                  Path(QStringLiteral("parrafos.docx"))});
-    ASSERT_TRUE(office.waitForFinished(120000));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path(QStringLiteral("parrafos.pdf")), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_EQ(office_pdf::Convert({Path(QStringLiteral("parrafos.docx"))}, m_dir.path()), QString());
+    const QStringList lines = office_pdf::Text(Path(QStringLiteral("parrafos.pdf"))).split(QLatin1Char('\n'));
     ASSERT_FALSE(lines.filter(QStringLiteral("PARRA.")).isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
     for (const QString& line : lines)
         EXPECT_FALSE(line.trimmed().contains(QStringLiteral("    "))) << "stretched: " << line.toStdString();
