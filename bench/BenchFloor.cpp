@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,4 +91,56 @@ double Level6PackageMB(const QString& docx)
     zip_discard(za);
     DeflateEntries(docx, 6, [&size](const char*, int64_t compressed, int64_t) { size += compressed; });
     return double(size) / 1e6;
+}
+
+double MeasureParallelFloorMs(const QString& docx, int level)
+{
+    int err = 0;
+    zip_t* za = zip_open(docx.toLocal8Bit().constData(), ZIP_RDONLY, &err);
+    zip_file_t* f = za ? zip_fopen(za, "word/document.xml", 0) : nullptr;
+    if (!f) {
+        if (za)
+            zip_discard(za);
+        throw Exception(QStringLiteral("No se pudo leer %1").arg(docx));
+    }
+    constexpr size_t kChunk = 2 << 20;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::string> chunks(cores), outs(cores);
+    int64_t nanos = 0;
+    bool more = true, ok = true;
+    while (more && ok) {
+        size_t filled = 0;
+        for (; filled < cores && more; ++filled) {
+            chunks[filled].resize(kChunk);
+            zip_int64_t n = 0, got = 0;
+            while (got < zip_int64_t(kChunk) && (n = zip_fread(f, chunks[filled].data() + got, kChunk - size_t(got))) > 0)
+                got += n;
+            ok = n >= 0;
+            more = got == zip_int64_t(kChunk);
+            chunks[filled].resize(size_t(got));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < filled; ++i)
+            workers.emplace_back([&chunks, &outs, i, level] {
+                z_stream zs{};
+                deflateInit2(&zs, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+                outs[i].resize(deflateBound(&zs, uLong(chunks[i].size())));
+                zs.next_in = reinterpret_cast<Bytef*>(chunks[i].data());
+                zs.avail_in = uInt(chunks[i].size());
+                zs.next_out = reinterpret_cast<Bytef*>(outs[i].data());
+                zs.avail_out = uInt(outs[i].size());
+                deflate(&zs, Z_FINISH);
+                deflateEnd(&zs);
+            });
+        for (std::thread& t : workers)
+            t.join();
+        nanos += timer.nsecsElapsed();
+    }
+    zip_fclose(f);
+    zip_discard(za);
+    if (!ok)
+        throw Exception(QStringLiteral("No se pudo leer %1").arg(docx));
+    return double(nanos) / 1e6;
 }

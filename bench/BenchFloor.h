@@ -9,9 +9,16 @@ struct TCompressionFloor {
     double xmlMB = 0;     // that XML
 };
 
+// The level the document layer deflates a merged part at.
+constexpr int kDocumentLevel = 7;
+
 // Both read the package as a stream, so that a merged part of any size fits;
 // both raise Exception when the file is no readable package.
 TCompressionFloor MeasureFloor(const QString& docx);
 // The size of a package of the same parts, every part deflated at level 6
 // (zlib's default; libzip's own default is level 9) on one core.
 double Level6PackageMB(const QString& docx);
+// Milliseconds all cores need to deflate the main part's XML at `level`, in
+// chunks of 2 MiB, one stream each; the XML is read in batches of one chunk
+// per core, and only their deflating is timed.
+double MeasureParallelFloorMs(const QString& docx, int level);

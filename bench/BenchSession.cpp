@@ -19,9 +19,26 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QUuid>
 
-TBenchSession::TBenchSession(int employees) : m_password(QUuid::createUuid().toString(QUuid::WithoutBraces))
+namespace {
+
+// A fresh database named `name` on the server of `serverUri`; its URI.
+QString CreatePgDatabase(const QString& serverUri, const QString& name)
+{
+    std::unique_ptr<TDbConnection> admin = TDbConnection::Open(serverUri);
+    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    QUrl url(serverUri);
+    url.setPath(QLatin1Char('/') + name);
+    return url.toString();
+}
+
+} // namespace
+
+TBenchSession::TBenchSession(int employees, TBenchEngine engine)
+    : m_password(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     const QString root = m_home.path();
     const QString templates = QDir(QCoreApplication::applicationDirPath() + "/../templates").absolutePath();
@@ -36,8 +53,16 @@ TBenchSession::TBenchSession(int employees) : m_password(QUuid::createUuid().toS
     qputenv("VNM_MESSAGEBOX_LOG", (root + "/mensajes.jsonl").toUtf8());
     QDir().mkpath(QFileInfo(EmbeddedDatabasePath()).absolutePath());
     QDir().mkpath(MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+    m_database = EmbeddedDatabasePath();
+    if (engine == TBenchEngine::PostgreSQL) {
+        m_pgServer = qEnvironmentVariable("VNM_PG_URI");
+        if (m_pgServer.isEmpty())
+            throw Exception(QStringLiteral("VNM_PG_URI no está definida"));
+        m_pgName = QStringLiteral("vnm_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(employees);
+        m_database = CreatePgDatabase(m_pgServer, m_pgName);
+    }
     {
-        std::unique_ptr<TDbConnection> db = TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+        std::unique_ptr<TDbConnection> db = TDbConnection::Open(m_database);
         CreateDemoDatabase(*db, m_password, templates);
         AddBenchEmployees(*db, employees);
     }
@@ -59,11 +84,15 @@ TBenchSession::~TBenchSession()
     DtmNmTolva = nullptr;
     m_data.reset();
     DtmGnLibre = nullptr;
+    if (!m_pgName.isEmpty())
+        TDbConnection::Open(m_pgServer)->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
 }
 
 void TBenchSession::Login()
 {
     SDCOMConnection* connection = m_form->DCOMCnction;
+    if (!m_pgName.isEmpty())
+        connection->ComputerName = m_database;
     connection->SetConnected(true);
     Variant request(QVector<Variant>{QString(), QStringLiteral("ADMIN"), m_password, QStringLiteral("A"), 1,
                                      QStringLiteral("VNmTolva"), QString(), QStringLiteral("DCOM")});

@@ -13,12 +13,18 @@
 class TDtmNmTolva;
 class TFrmNmTolva;
 
+// The embedded database of the suite folder, or a database of the session's
+// own on the PostgreSQL server of VNM_PG_URI (dropped when the session ends).
+enum class TBenchEngine { SQLite, PostgreSQL };
+
 class TBenchSession {
 public:
-    explicit TBenchSession(int employees);
+    explicit TBenchSession(int employees, TBenchEngine engine = TBenchEngine::SQLite);
     ~TBenchSession();
 
     TFrmNmTolva& Form() const { return *m_form; }
+    // What TDbConnection::Open takes to reach the session's database.
+    const QString& Database() const { return m_database; }
     // The resolution type of the combo's `index`, cut-off date 31/12/2025,
     // prototype 1, and what the start-up would bring from the user's unit.
     void EnterRun(int index);
@@ -38,6 +44,9 @@ private:
 
     QTemporaryDir m_home;
     QString m_password;
+    QString m_database;
+    QString m_pgServer;  // empty on SQLite
+    QString m_pgName;
     TDtmGnLibre m_library;
     std::unique_ptr<TDtmNmTolva> m_data;
     std::unique_ptr<TFrmNmTolva> m_form;

@@ -2,15 +2,17 @@
 // layer, as the year-end generator drives it: the data source with its 42
 // columns filled row by row, the main document typed at the selection with its
 // merge fields and three tables, the merge into a new document and its save.
+// The template is the build's year-end template (its header and footer) and
+// the bases table has the 13 rows a selection with a long list of concepts
+// gives, so that a record is as large as the real run's.
 // Counters: peak resident memory of the run, the size of the merged file
 // against a package of the same parts at zlib's default level, the time of
 // two phases (filling the data source; merging and saving) and the floor: a
-// single-core zlib level-1 compression of the merged XML, with the whole
-// run's time as a multiple of it.
+// deflate of the merged XML at the document's level on all cores, with the
+// whole run's time as a multiple of it.
 #include "BenchFloor.h"
 #include "BenchMain.h"
 #include "BenchMemory.h"
-#include "BenchTemplate.h"
 
 #include "DateUtils.h"
 #include "FormatSettings.h"
@@ -211,7 +213,7 @@ private:
     TWordMailMergeFields m_fields;
 };
 
-// A suite folder of its own with the work folder and the template in it.
+// A suite folder of its own with the work folder, and the build's year-end template.
 struct TBenchFolder {
     QTemporaryDir dir;
     QString templatePath;
@@ -219,8 +221,9 @@ struct TBenchFolder {
     {
         qputenv("VARNEL_HOME", dir.path().toUtf8());
         QDir().mkpath(QFileInfo(MapSuitePath(kDataSource)).path());
-        templatePath = dir.filePath(QStringLiteral("VRCesapar.doc"));
-        WriteBenchTemplate(templatePath);
+        templatePath = QDir(QCoreApplication::applicationDirPath() + "/../templates").absoluteFilePath(QStringLiteral("VRCesapar.doc"));
+        if (!QFileInfo::exists(templatePath))
+            throw Exception(QStringLiteral("Falta la plantilla %1").arg(templatePath));
     }
 };
 
@@ -242,7 +245,7 @@ void BM_YearEndMerge(benchmark::State& state)
         plan.Range().Font().Name(QStringLiteral("Arial"));
         FillDataSource(app, plan, records);
         sourceMs += double(phase.restart());
-        TMainDocument(app, plan).Type(kConcepts);
+        TMainDocument(app, plan).Type(kPairs);
         phase.restart();
         plan.MailMerge().Destination(TWordMailMerge::wdSendToNewDocument);
         plan.MailMerge().Execute(false);
@@ -256,10 +259,11 @@ void BM_YearEndMerge(benchmark::State& state)
         totalMs += double(whole.nsecsElapsed()) / 1e6;
         peak = std::max(peak, PeakMemoryMiB());
         state.PauseTiming();
-        floor = MeasureFloor(output);
-        floorMs += floor.level1Ms;
-        if (level6MB == 0)
+        floorMs += MeasureParallelFloorMs(output, kDocumentLevel);
+        if (level6MB == 0) {
             level6MB = Level6PackageMB(output);
+            floor = MeasureFloor(output);
+        }
         malloc_trim(0);  // the next run's peak starts from what the run itself holds
         state.ResumeTiming();
     }
@@ -269,7 +273,9 @@ void BM_YearEndMerge(benchmark::State& state)
     state.counters["merge_save_ms"] = mergeMs / n;
     state.counters["floor_ms"] = floorMs / n;
     state.counters["floor_ratio"] = totalMs / floorMs;
+    state.counters["level1_ms"] = floor.level1Ms;  // the former floor: one core, level 1
     state.counters["xml_MB"] = floor.xmlMB;
+    state.counters["record_kB"] = floor.xmlMB * 1e3 / double(state.range(0));
     state.counters["docx_MB"] = double(QFileInfo(output).size()) / 1e6;
     state.counters["level6_MB"] = level6MB;
     state.counters["employees"] = double(state.range(0));
