@@ -74,6 +74,14 @@ Variant rawValue(const PGresult* res, int row, int col, TFieldType type)
     return Variant(QString::fromUtf8(text));
 }
 
+QVector<Variant> rowOf(const PGresult* res, int row, const QVector<TPacketField>& fields)
+{
+    QVector<Variant> values(fields.size());
+    for (int c = 0; c < fields.size(); ++c)
+        values[c] = ValueForField(fields[c], rawValue(res, row, c, fields[c].type));
+    return values;
+}
+
 ParamBuffers paramTexts(const QVector<Variant>& params)
 {
     ParamBuffers out;
@@ -204,6 +212,7 @@ void TPgConnection::reconnectIfLost()
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     m_inTransaction = false;
+    m_prepared.clear();  // the new session has none of them
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw EDatabaseError(QStringLiteral("Se perdió la conexión con PostgreSQL: %1")
@@ -216,15 +225,20 @@ PGresult* TPgConnection::checked(PGresult* raw)
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return res.release();
-    QString message = resultError(res.get(), m_conn);
+    throw EDatabaseError(failure(res.get()));
+}
+
+QString TPgConnection::failure(const PGresult* res)
+{
+    QString message = resultError(res, m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         m_inTransaction = false;
         message = QStringLiteral("Se perdió la conexión con PostgreSQL; se restablecerá en la próxima operación: %1")
                       .arg(message);
-    } else if (m_access && QString::fromUtf8(res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : "") == "57014") {
+    } else if (m_access && QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "") == "57014") {
         message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
     }
-    throw EDatabaseError(message);
+    return message;
 }
 
 void TPgConnection::command(const char* sql)
@@ -240,8 +254,6 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
     ParamBuffers texts = paramTexts(params);
     QByteArray text = parsed.text.toUtf8();
     reconnectIfLost();
-    if (readOnly && m_access)
-        return clientQuery(text, texts);
     const bool mayWrite = !readOnly && !m_inTransaction;
     if (mayWrite)
         command("SET default_transaction_read_only = off");
@@ -254,30 +266,114 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
 
 // A client's query runs in a read-only transaction of its own that is rolled
 // back, with whatever it set undone, and returns at most the access's rows.
-PGresult* TPgConnection::clientQuery(const QByteArray& text, const ParamBuffers& texts)
+// The transaction, the statement and the clean-up go to the server together
+// in one pipeline, a single round trip; the statement is prepared once per
+// text on this session, and its rows come one at a time, so that no more
+// than the bound is ever held.
+TDataPacket TPgConnection::clientQuery(const QString& sql, const QVector<Variant>& params)
 {
-    const bool own = !m_inTransaction;
-    if (own)
-        command("BEGIN READ ONLY");
-    try {
-        ResultPtr declared(checked(PQexecParams(m_conn, ("DECLARE vnm_rows NO SCROLL CURSOR FOR " + text).constData(),
-                                                int(texts.pointers.size()), nullptr, texts.pointers.data(),
-                                                texts.lengths.data(), texts.formats.data(), 0)));
-        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_access->rowLimit + 1) + " FROM vnm_rows";
-        ResultPtr res(checked(PQexec(m_conn, fetch.constData())));
-        if (PQntuples(res.get()) > m_access->rowLimit)
-            throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
-        command(own ? "ROLLBACK; RESET ALL" : "CLOSE vnm_rows");
-        return res.release();
-    } catch (const EDatabaseError&) {
-        if (own && PQstatus(m_conn) == CONNECTION_OK)
-            PQclear(PQexec(m_conn, "ROLLBACK; RESET ALL"));
-        throw;
+    TParsedStatement parsed = ParseStatement(sql, TPlaceholderStyle::Dollar);
+    CheckStatement(parsed, params.size(), true);
+    const ParamBuffers texts = paramTexts(params);
+    const QByteArray text = parsed.text.toUtf8();
+    reconnectIfLost();
+    TClientStatement statement{text, m_prepared.value(text), !m_inTransaction};
+    if (statement.name.empty()) {
+        if (m_prepared.size() >= kMaxPrepared) {
+            command("DEALLOCATE ALL");
+            m_prepared.clear();
+        }
+        statement.name = "vnm_" + std::to_string(++m_statements);
     }
+    sendClientQuery(statement, texts);
+    QString error;
+    bool tooMany = false;
+    TDataPacket packet = clientRows(statement, error, tooMany);
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        PQexitPipelineMode(m_conn);
+        if (statement.own && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_conn, "ROLLBACK; RESET ALL"));
+    }
+    if (!error.isEmpty())
+        throw EDatabaseError(error);
+    if (tooMany)
+        throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
+    return packet;
+}
+
+void TPgConnection::sendClientQuery(const TClientStatement& statement, const ParamBuffers& texts)
+{
+    const int count = int(texts.pointers.size());
+    const auto send = [this](const char* sql) { return PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; };
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    if (statement.own)
+        sent = sent && send("BEGIN READ ONLY");
+    if (!m_prepared.contains(statement.text))
+        sent = sent && PQsendPrepare(m_conn, statement.name.c_str(), statement.text.constData(), count, nullptr) == 1;
+    sent = sent && PQsendQueryPrepared(m_conn, statement.name.c_str(), count, texts.pointers.data(),
+                                       texts.lengths.data(), texts.formats.data(), 0) == 1;
+    if (statement.own)
+        sent = sent && send("ROLLBACK") && send("RESET ALL");
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    if (!sent) {
+        const QString message = failure(nullptr);
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            PQexitPipelineMode(m_conn);
+        throw EDatabaseError(message);
+    }
+}
+
+// The pipeline's results up to its end: the statement's rows, the first
+// error met (what follows it is skipped by the server) and whether the rows
+// went past the access's bound.
+TDataPacket TPgConnection::clientRows(const TClientStatement& statement, QString& error, bool& tooMany)
+{
+    const bool prepare = !m_prepared.contains(statement.text);
+    const int prepareAt = statement.own ? 1 : 0;  // commands before it: the BEGIN
+    const int queryAt = prepareAt + (prepare ? 1 : 0);
+    const int commands = queryAt + 1 + (statement.own ? 2 : 0);
+    TDataPacket packet;
+    bool fields = false;
+    for (int at = 0; at <= commands;) {
+        if (at == queryAt)
+            PQsetSingleRowMode(m_conn);
+        PGresult* raw = PQgetResult(m_conn);
+        if (!raw) {
+            if (PQstatus(m_conn) != CONNECTION_OK) {
+                error = failure(nullptr);
+                break;
+            }
+            ++at;
+            continue;
+        }
+        ResultPtr res(raw);
+        const ExecStatusType status = PQresultStatus(res.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            if (!fields)
+                for (int c = 0; c < PQnfields(res.get()); ++c)
+                    packet.fields.append(fieldOf(res.get(), c));
+            fields = true;
+            if (status == PGRES_SINGLE_TUPLE && packet.rows.size() < m_access->rowLimit)
+                packet.rows.append(rowOf(res.get(), 0, packet.fields));
+            else if (status == PGRES_SINGLE_TUPLE)
+                tooMany = true;
+        } else if (status == PGRES_COMMAND_OK && prepare && at == prepareAt) {
+            m_prepared.insert(statement.text, statement.name);
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && error.isEmpty()) {
+            error = failure(res.get());
+            if (at == queryAt)
+                m_prepared.remove(statement.text);  // prepared again next time, in case the tables changed under it
+        }
+    }
+    return packet;
 }
 
 TDataPacket TPgConnection::Query(const QString& sql, const QVector<Variant>& params)
 {
+    if (m_access)
+        return clientQuery(sql, params);
     ResultPtr res(run(sql, params, true));
     TDataPacket packet;
     const int columns = PQnfields(res.get());
@@ -285,12 +381,8 @@ TDataPacket TPgConnection::Query(const QString& sql, const QVector<Variant>& par
         packet.fields.append(fieldOf(res.get(), c));
     const int rows = PQntuples(res.get());
     packet.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVector<Variant> row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = ValueForField(packet.fields[c], rawValue(res.get(), r, c, packet.fields[c].type));
-        packet.rows.append(row);
-    }
+    for (int r = 0; r < rows; ++r)
+        packet.rows.append(rowOf(res.get(), r, packet.fields));
     return packet;
 }
 

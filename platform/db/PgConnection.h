@@ -4,7 +4,9 @@
 // timestamp. Parameters travel as untyped text and the server types them
 // from the statement, refusing a value that does not convert.
 #include "DbConnection.h"
+#include <QHash>
 #include <optional>
+#include <string>
 
 struct pg_conn;
 struct pg_result;
@@ -33,12 +35,25 @@ public:
 
 private:
     pg_result* run(const QString& sql, const QVector<Variant>& params, bool readOnly);
-    pg_result* clientQuery(const QByteArray& text, const ParamBuffers& texts);
+    // A client statement: its text, its prepared name, and whether it runs in a transaction of its own.
+    struct TClientStatement {
+        QByteArray text;
+        std::string name;
+        bool own = true;
+    };
+    TDataPacket clientQuery(const QString& sql, const QVector<Variant>& params);
+    void sendClientQuery(const TClientStatement& statement, const ParamBuffers& texts);
+    TDataPacket clientRows(const TClientStatement& statement, QString& error, bool& tooMany);
     pg_result* checked(pg_result* raw);
+    QString failure(const pg_result* res);
     void reconnectIfLost();
     void command(const char* sql);
 
     pg_conn* m_conn = nullptr;
     bool m_inTransaction = false;
     std::optional<TClientAccess> m_access;  // set on a client connection
+    // Client statements prepared on this session, by text; a bound keeps a client that sends ever new texts small.
+    static constexpr int kMaxPrepared = 500;
+    QHash<QByteArray, std::string> m_prepared;
+    quint64 m_statements = 0;  // names given so far
 };

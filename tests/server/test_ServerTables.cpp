@@ -245,6 +245,47 @@ TEST_P(ServerTablesTest, ALostConnectionIsMadeAgainForTheNextCall)
     EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR WHERE COD_EMPR = 1")), 0) << VarToStr(error).toStdString();
 }
 
+// Statements are kept prepared per session: each call still binds its own
+// values, a text the engine refused is refused again the same way, and a
+// session made again after a loss prepares what it runs anew.
+TEST_P(ServerTablesTest, AKeptStatementAnswersEachCallWithItsOwnValues)
+{
+    const QString byCompany = QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :C");
+    const QString broken = QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE");
+    struct Case {
+        QString sql;
+        int company;
+        int rows;  // -1: refused
+    };
+    const std::vector<Case> cases{{byCompany, 1, 1}, {byCompany, 999, 0}, {broken, 0, -1}, {broken, 0, -1}, {byCompany, 1, 1}};
+    QString refusal;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.sql.toStdString());
+        const QVector<Variant> values = c.sql.contains(QLatin1Char(':')) ? QVector<Variant>{c.company} : QVector<Variant>{};
+        if (c.rows == -1) {
+            try {
+                provider(c.sql, values);
+                ADD_FAILURE() << "refused text ran";
+            } catch (const EDatabaseError& e) {
+                EXPECT_TRUE(refusal.isEmpty() || e.Message() == refusal) << e.Message().toStdString();
+                refusal = e.Message();
+            }
+            continue;
+        }
+        EXPECT_EQ(provider(c.sql, values).rows.size(), c.rows);
+    }
+    if (GetParam() != TDbEngine::PostgreSQL)
+        return;
+    const int pid = provider(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt();
+    own(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    while (!own(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = %1").arg(pid)).rows.isEmpty()) {
+    }
+    EXPECT_THROW(provider(byCompany, {1}), EDatabaseError);
+    EXPECT_EQ(provider(byCompany, {1}).rows.size(), 1) << "the new session prepares the text again";
+    EXPECT_EQ(provider(byCompany, {999}).rows.size(), 0);
+}
+
 TEST_P(ServerTablesTest, ATrailingStatementIsRefusedEvenBehindABracketedName)
 {
     const int rows = own(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN")).rows[0][0].toInt();
