@@ -128,6 +128,8 @@ void TCaptura::ConstruirGrilla()
     DBGrid1->setGeometry(8, 50, 546, 327);
     DBGrid1->SetDataSource(Datos1);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Names as long as a fund's or a court's read whole where the dialog has room.
+    DBGrid1->AnchoAlContenido = true;
     DBGrid1->ColorFilaA = Qt::white;
     DBGrid1->ColorFilaB = QApplication::palette().color(QPalette::ToolTipBase);
     DBGrid1->ColorFoco = QApplication::palette().color(QPalette::Highlight);

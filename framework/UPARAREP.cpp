@@ -494,6 +494,11 @@ void TfrmFormaReporte::ConstruirBarraEstado()
     DtsGnEmpre->OnDataChange = [this](QObject*, TField*) {
         TField* lCampo = CdsGnEmpre->Active() ? CdsGnEmpre->FindField(QStringLiteral("INI_EMPR")) : nullptr;
         dbtEmpresa->setText(lCampo ? lCampo->AsString() : QString());
+        // The panel is a label of its own, sized by its (empty) text: it is
+        // made as wide as the initials it holds, whichever company.
+        const QMargins lMargen = pnlEmpresa->layout()->contentsMargins();
+        pnlEmpresa->setMinimumWidth(dbtEmpresa->sizeHint().width() + lMargen.left() + lMargen.right()
+                                    + 2 * pnlEmpresa->frameWidth());
     };
     pnlUsuario = lPanel(QStringLiteral("pnlUsuario"));
     pnlPrograma = lPanel(QStringLiteral("pnlPrograma"));

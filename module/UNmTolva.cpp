@@ -26,6 +26,7 @@
 #include "VlFecha.h"
 #include "uThvDCOMFileTransfer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -280,6 +282,10 @@ void TFrmNmTolva::ConstruirSuperior()
     CmbTipRepor->setInsertPolicy(QComboBox::NoInsert);
     CmbTipRepor->setCompleter(nullptr);
     CmbTipRepor->addItems(kTipos);
+    // The list shows each type whole, wider than the combo where it must.
+    QAbstractItemView* lLista = CmbTipRepor->view();
+    lLista->setMinimumWidth(lLista->sizeHintForColumn(0) + 2 * lLista->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                            + lLista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     lFila->setMinimumSize(lFila->childrenRect().right() + 9, lFila->childrenRect().bottom() + 2);
     lArea->insertWidget(0, lFila);
     PgcLiqDef = new QTabWidget(ScBFrm->widget());
@@ -532,6 +538,10 @@ void TFrmNmTolva::ConectarManejadores()
     };
     connect(CmbTipRepor, &QComboBox::activated, this,
             [this] { EjecutarManejador([this] { CmbTipReporChange(CmbTipRepor); }); });
+    // Return, Tab or a click elsewhere would have the combo look the typed
+    // text up among its items and pick the one it reads as: typed text stays text.
+    disconnect(CmbTipRepor->lineEdit(), &QLineEdit::returnPressed, CmbTipRepor, nullptr);
+    disconnect(CmbTipRepor->lineEdit(), &QLineEdit::editingFinished, CmbTipRepor, nullptr);
     connect(CmbTipRepor->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& pStTexto) {
         // Typed text selects no item, even when it reads as one: the index goes, the text stays.
         const int lInCursor = CmbTipRepor->lineEdit()->cursorPosition();

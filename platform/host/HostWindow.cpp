@@ -6,9 +6,12 @@
 #include "SysUtils.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDate>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +137,22 @@ void THostWindow::CloseModule()
     }
     // A form the module left behind goes while its code is still mapped.
     delete m_form;
+}
+
+// The usual size, within the screen's free area with the window's frame: on
+// a small screen the module's buttons stay in sight.
+void THostWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QRect free = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = free.size() - frame;
+    if (width() <= room.width() && height() <= room.height() && free.contains(frameGeometry()))
+        return;
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    move(free.topLeft() + QPoint((free.width() - frameGeometry().width()) / 2, (free.height() - frameGeometry().height()) / 2));
 }
 
 void THostWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QRegularExpression>
 
 namespace {
 
@@ -12,6 +13,18 @@ QLineEdit* Edit(const char* name, const QString& text, QWidget* parent)
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
+}
+
+// The module takes the company code from what stands before the user type
+// letter (the first C, else D, else A) and needs both.
+bool PermissionsGiven(const QString& permissions)
+{
+    qsizetype letter = -1;
+    for (QChar type : {QLatin1Char('C'), QLatin1Char('D'), QLatin1Char('A')})
+        if (letter < 0)
+            letter = permissions.indexOf(type);
+    static const QRegularExpression company(QStringLiteral("^[0-9]{1,5}$"));
+    return letter > 0 && company.match(permissions.left(letter)).hasMatch();
 }
 
 } // namespace
@@ -53,4 +66,18 @@ THostSettings TLoginDialog::Values() const
     values.Protocol = CmbProtocolo->currentText().trimmed();
     values.Permissions = EdtPermisos->text().trimmed();
     return values;
+}
+
+// An unusable value stops here, with the dialog still open for the user to
+// mend it: the module would fail on it with an empty form.
+void TLoginDialog::accept()
+{
+    if (!PermissionsGiven(EdtPermisos->text().trimmed())) {
+        MessageBox(QStringLiteral("Digite en \"Empresa y permisos\" el código de la empresa seguido del tipo de "
+                                  "usuario (C, D o A), por ejemplo 1A"),
+                   windowTitle(), MB_OK | MB_ICONWARNING);
+        EdtPermisos->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -12,6 +12,7 @@ public:
     TLoginDialog(const THostSettings& values, QWidget* parent = nullptr);
     // The values given, with what the user typed.
     THostSettings Values() const;
+    void accept() override;
 
     QLineEdit* EdtUsuario;
     QLineEdit* EdtClave;

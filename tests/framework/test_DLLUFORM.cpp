@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QDate>
 #include <QDir>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
@@ -244,6 +246,47 @@ TEST_F(Captura_, ScreenshotWithARowFound)
         lBoGuardada = Captura->grab().save(lStCarpeta + QStringLiteral("/Captura.png"));
     });
     EXPECT_TRUE(lBoGuardada);
+}
+
+// Long names read whole where the dialog has room: short columns keep their
+// values whole, the long ones share the rest, and a cut value shows whole in
+// its tooltip.
+TEST_F(Captura_, ColumnsAreSizedToTheirValuesWithinTheGrid)
+{
+    m_boton.SQL.Clear();
+    m_boton.SQL.Add(QStringLiteral("select cod_empl, nom_empl, ape_empl, 'JUZGADO 40 CIVIL DEL CIRCUITO DE ' || "
+                                   "nom_empl || ' ' || ape_empl || ' DE BOGOTA D.C.' as despacho"));
+    m_boton.SQL.Add(QStringLiteral("  from bi_emple where cod_empr = 1"));
+    m_boton.Titulos.Add(QStringLiteral("Despacho"));
+    Correr([] {
+        TVarnelDBgrid* g = Captura->DBGrid1;
+        QAbstractItemView* lVista = g;   // where the content widths are public
+        const int lInColumnas = g->model()->columnCount();
+        ASSERT_EQ(lInColumnas, 4);
+        int lInTotal = 0;
+        for (int c = 0; c < lInColumnas; ++c)
+            lInTotal += g->columnWidth(c);
+        EXPECT_LE(lInTotal, g->viewport()->width());
+        EXPECT_GE(lInTotal, g->viewport()->width() - lInColumnas);   // no room left empty while a value is cut
+        EXPECT_GE(g->columnWidth(0), lVista->sizeHintForColumn(0));
+        ASSERT_LT(g->columnWidth(3), lVista->sizeHintForColumn(3));
+        // A cut column is as wide as any other.
+        for (int c = 0; c < lInColumnas; ++c)
+            for (int d = 0; d < lInColumnas && g->columnWidth(c) < lVista->sizeHintForColumn(c); ++d)
+                EXPECT_GE(g->columnWidth(c), g->columnWidth(d) - 1) << c << " " << d;
+        int lInFila = 0;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 3).data().toString().size() > g->model()->index(lInFila, 3).data().toString().size())
+                lInFila = r;
+        const QModelIndex lCelda = g->model()->index(lInFila, 3);
+        g->scrollTo(lCelda);
+        const QRect lRect = g->visualRect(lCelda);
+        QHelpEvent lAyuda(QEvent::ToolTip, lRect.center(), g->viewport()->mapToGlobal(lRect.center()));
+        QApplication::sendEvent(g->viewport(), &lAyuda);
+        EXPECT_EQ(QToolTip::text(), lCelda.data().toString());
+        EXPECT_TRUE(lCelda.data().toString().startsWith(QStringLiteral("JUZGADO 40 CIVIL")));
+        QToolTip::hideText();
+    });
 }
 
 TEST_F(Captura_, TitlesThatDoNotMatchTheColumns)

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLibrary>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +101,40 @@ TEST_F(HostWindowTest, MenuLoadsTheModuleWithTheNineLoginValuesInOrder)
     EXPECT_EQ(args, expected);
     EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
     EXPECT_EQ(LoadHostSettings().User, "SUPERV"); // remembered for the next login
+}
+
+TEST_F(HostWindowTest, ALoginWithoutCompanyOrUserTypeSaysSoAndStaysInTheDialog)
+{
+    const QString message = QString::fromUtf8("Digite en \"Empresa y permisos\" el código de la empresa seguido del "
+                                              "tipo de usuario (C, D o A), por ejemplo 1A");
+    for (const char* permissions : {"", "A", "xA", "1"}) {
+        SCOPED_TRACE(permissions);
+        boxes.clear();
+        THostWindow host(settings, true);
+        host.show();
+        AnswerLogin("ADMIN", "clave", "", "DCOM", permissions);
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&stillOpen] {
+            auto* login = qobject_cast<TLoginDialog*>(QApplication::activeModalWidget());
+            stillOpen = login && login->isVisible();
+            if (login)
+                QTest::keyClick(login, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(host.OpenModule());
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(boxes, QStringList{message});
+        EXPECT_TRUE(Calls("VOpLoadDllW").isEmpty());
+    }
+}
+
+TEST_F(HostWindowTest, TheWindowOpensWithinTheScreensFreeArea)
+{
+    THostWindow host(settings, false);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QRect free = host.screen()->availableGeometry();
+    ASSERT_LT(free.width(), 1024);   // the offscreen screen is a small one
+    EXPECT_TRUE(free.contains(host.frameGeometry())) << host.frameGeometry().width() << "x" << host.frameGeometry().height();
 }
 
 TEST_F(HostWindowTest, CancelledLoginLoadsNothing)

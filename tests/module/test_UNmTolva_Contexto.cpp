@@ -10,6 +10,7 @@
 #include "VlCmbCodigo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -93,6 +94,24 @@ TEST_F(Contexto, ChangingTheCompanyTwiceLeavesTheSecondCompanysSeccionales)
     EXPECT_EQ(f->VlCmbProIng->Codigos.Lines(), QStringList({"0", "1", "2"}));
     EXPECT_EQ(f->VlCmbProIng->itemText(1), QStringLiteral("OFICINA REGIONAL DUITAMA"));
     EXPECT_EQ(f->VlCmbProIng->currentText(), QStringLiteral("SEDE PRINCIPAL TUNJA"));
+}
+
+// The status bar shows each company's initials whole, also on a narrow window.
+TEST_F(Contexto, TheStatusBarShowsTheInitialsOfEveryCompanyWhole)
+{
+    f->resize(640, f->height());
+    f->cmbEmpresa->setFocus();
+    const QStringList lIniciales = {QStringLiteral("DEO"), QStringLiteral("IVT"), QStringLiteral("FPPB")};
+    for (int i = 0; i < lIniciales.size(); ++i) {
+        SCOPED_TRACE(lIniciales[i].toStdString());
+        if (i > 0)
+            QTest::keyClick(f->cmbEmpresa, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(f->dbtEmpresa->text().trimmed(), lIniciales[i]) << Mostrados();
+        const int lInTexto = f->dbtEmpresa->fontMetrics().horizontalAdvance(f->dbtEmpresa->text());
+        EXPECT_GE(f->dbtEmpresa->width(), lInTexto);
+        EXPECT_TRUE(f->pnlEmpresa->contentsRect().contains(f->dbtEmpresa->geometry()));
+    }
 }
 
 TEST_F(Contexto, ASeccionalChoiceRewritesHeaderIssuerAndPayingDivision)

@@ -5,12 +5,14 @@
 #include "VLDBQbe.h"
 #include "VarnelDBgrid.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -163,6 +165,53 @@ TEST_F(Forma, TypedTextIsNoTypeEvenWhenItReadsAsOne)
     ElegirTipo(7);
     EXPECT_EQ(gInTipReso, 7);
     EXPECT_EQ(lTexto->text(), lStCeros);
+}
+
+// Leaving the typed text, the way a user finishes with it, does not turn it
+// into the item it reads as.
+TEST_F(Forma, TypedTextStaysNoTypeWhenTheUserLeavesIt)
+{
+    const struct {
+        const char* caso;
+        std::function<void(TFrmNmTolva*)> salir;
+    } casos[] = {
+        {"Return", [](TFrmNmTolva* f) { QTest::keyClick(f->CmbTipRepor->lineEdit(), Qt::Key_Return); }},
+        {"Tab", [](TFrmNmTolva* f) { QTest::keyClick(f->CmbTipRepor->lineEdit(), Qt::Key_Tab); }},
+        {"a click on Preliminar", [](TFrmNmTolva* f) { QTest::mouseClick(f->BitBtnPrelimin, Qt::LeftButton); }},
+    };
+    QLineEdit* lTexto = f->CmbTipRepor->lineEdit();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ElegirTipo(0);
+        lTexto->setFocus();
+        lTexto->selectAll();
+        QTest::keyClick(lTexto, Qt::Key_Delete);
+        lTexto->insert(f->CmbTipRepor->itemText(7));
+        ASSERT_EQ(gInTipReso, -1);
+        c.salir(f);
+        EXPECT_EQ(gInTipReso, -1);
+        EXPECT_EQ(f->CmbTipRepor->currentIndex(), -1);
+        EXPECT_EQ(lTexto->text(), f->CmbTipRepor->itemText(7));
+        EXPECT_FALSE(f->DBGFrm->isHidden());
+        EXPECT_TRUE(f->VDgNmcontr->isHidden());
+    }
+}
+
+// The list shows every item whole, also where the combo itself is narrower.
+TEST_F(Forma, TheTypeListIsAsWideAsItsLongestItem)
+{
+    QComboBox* lCmb = f->CmbTipRepor;
+    // As narrow as a larger screen font makes it for its longest items.
+    lCmb->resize(200, lCmb->height());
+    int lInMayor = 0;
+    for (int i = 0; i < lCmb->count(); ++i)
+        lInMayor = std::max(lInMayor, lCmb->view()->fontMetrics().horizontalAdvance(lCmb->itemText(i)));
+    ASSERT_GT(lInMayor, lCmb->width());
+    lCmb->showPopup();
+    QAbstractItemView* lLista = lCmb->view();
+    EXPECT_GE(lLista->viewport()->width(), lLista->sizeHintForColumn(0));
+    EXPECT_GE(lLista->sizeHintForColumn(0), lInMayor);
+    lCmb->hidePopup();
 }
 
 TEST_F(Forma, TheCutOffCaptionOfTypeFourStays)

@@ -11,10 +11,17 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+// The rows whose values size a column: enough for any lookup, bounded for a long table.
+constexpr int kRowsMeasured = 2000;
 
 QColor defaultRowA() { return Qt::white; }
 QColor defaultRowB() { return QApplication::palette().color(QPalette::ToolTipBase); }
@@ -25,14 +32,18 @@ class TRowColourDelegate : public QStyledItemDelegate {
 public:
     explicit TRowColourDelegate(TVarnelDBgrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& cell, const QModelIndex& index) const override
     {
+        // The value is drawn beside the cell's ellipsis button, not under it.
+        QStyleOptionViewItem option = cell;
+        if (index == m_grid->currentIndex() && m_grid->ColumnaConElipsis(index.column()))
+            option.rect.setRight(option.rect.right() - option.rect.height());
         if (!m_grid->ColoresActivos()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         const QColor background = m_grid->ColorDeFila(index.row());
-        painter->fillRect(option.rect, background);
+        painter->fillRect(cell.rect, background);
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -43,6 +54,22 @@ public:
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+    }
+
+    // A value its column cuts shows whole in the cell's tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        // Measured unbounded: within the cell's width the text would wrap to fit.
+        QStyleOptionViewItem unbounded = option;
+        unbounded.rect = QRect();
+        if (sizeHint(unbounded, index).width() > option.rect.width())
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view, option.rect);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
     // The cell's editor keeps the cell's alignment.
@@ -241,6 +268,13 @@ void TVarnelDBgrid::updateGeometries()
     placeEditButton();
 }
 
+void TVarnelDBgrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (AnchoAlContenido)
+        fitColumnsToContent();
+}
+
 void TVarnelDBgrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
@@ -268,6 +302,10 @@ void TVarnelDBgrid::AgregarColumna(const QString& fieldName, int width, bool eli
 
 void TVarnelDBgrid::applyWidths()
 {
+    if (AnchoAlContenido) {
+        fitColumnsToContent();
+        return;
+    }
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = m_widths.value(m_model->fieldAt(c)->FieldName().toUpper());
         if (TitulosCompletos)
@@ -276,4 +314,37 @@ void TVarnelDBgrid::applyWidths()
         if (width > 0)
             setColumnWidth(c, width);
     }
+}
+
+// Each column as wide as its title and the values in sight; when they do not
+// all fit, the widest share what the narrower ones leave, equally.
+void TVarnelDBgrid::fitColumnsToContent()
+{
+    const int count = m_model->columnCount();
+    const int rows = std::min(m_model->rowCount(), kRowsMeasured);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QVector<int> widths(count);
+    for (int c = 0; c < count; ++c) {
+        widths[c] = horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r)
+            widths[c] = std::max(widths[c], itemDelegate()->sizeHint(option, m_model->index(r, c)).width() + (showGrid() ? 1 : 0));
+    }
+    QVector<int> ascending = widths;
+    std::sort(ascending.begin(), ascending.end());
+    int room = viewport()->width();
+    // Room is taken for the vertical scroll bar the rows are about to bring.
+    if (!verticalScrollBar()->isVisible() && m_model->rowCount() * verticalHeader()->defaultSectionSize() > viewport()->height())
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int cap = std::numeric_limits<int>::max();
+    for (int i = 0; i < count; ++i) {
+        const int share = room / (count - i);
+        if (ascending[i] > share) {
+            cap = share;
+            break;
+        }
+        room -= ascending[i];
+    }
+    for (int c = 0; c < count; ++c)
+        setColumnWidth(c, std::min(widths[c], cap));
 }

@@ -46,6 +46,9 @@ public:
     void SoloColumnasPropias() { m_soloPropias = true; }
     // True: no column is narrower than its title.
     bool TitulosCompletos = false;
+    // True: the columns are sized to their titles and values within the
+    // grid's width at each opening, in place of the widths given.
+    bool AnchoAlContenido = false;
     std::function<void()> OnEditButtonClick;
 
     // The editing option: typing, F2 or a click on the current cell edits a
@@ -66,11 +69,13 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void followSource();
     void fitRowHeight();
     void applyWidths();
+    void fitColumnsToContent();
     void moveToRow(int row);
     void placeEditButton();
 

@@ -290,6 +290,41 @@ TEST_F(Grid, TheCurrentCellOfAnEllipsisColumnCarriesItsButton)
     EXPECT_LE(editor->geometry().right(), button->geometry().left());
 }
 
+// What the cell shows stays beside its ellipsis button: nothing of the value
+// is painted where the button lies, and the value is painted beside it.
+TEST_F(Grid, TheEllipsisButtonLeavesTheValueOfItsCellInSight)
+{
+    auto* button = grid.findChild<QToolButton*>("BotonElipsis");
+    ASSERT_TRUE(button);
+    grid.AgregarColumna("COD", 60, true);
+    grid.AgregarColumna("NOM", 90, true);
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOM")->SetAsString("PLANTILLA_LARGA");
+    ds.Post();
+    const struct { const char* caso; int column; } cases[] = {{"a code, right-aligned", 0}, {"a long name", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caso);
+        grid.setCurrentIndex(grid.model()->index(0, c.column));
+        ASSERT_TRUE(button->isVisible());
+        const QRect under = button->geometry().adjusted(2, 2, -2, -2);
+        const QRect beside(grid.visualRect(grid.currentIndex()).left(), under.top(),
+                           button->geometry().left() - grid.visualRect(grid.currentIndex()).left(), under.height());
+        button->hide();
+        const QImage image = grid.viewport()->grab().toImage();
+        button->show();
+        const auto textPixels = [&image](const QRect& area) {
+            int n = 0;
+            for (int x = area.left(); x <= area.right(); ++x)
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    n += image.pixelColor(x, y) != QColor(Qt::blue);
+            return n;
+        };
+        EXPECT_EQ(textPixels(under), 0);
+        EXPECT_GT(textPixels(beside), 0);
+    }
+}
+
 class Navigator : public testing::Test {
 protected:
     void SetUp() override
