@@ -17,9 +17,11 @@ enum class TDbEngine { SQLite, PostgreSQL };
 // engine enforces it: on SQLite an authorizer refuses the hidden tables, on
 // PostgreSQL the statements run under a login role without rights on them.
 struct TClientAccess {
-    QStringList hiddenTables;  // SQLite
+    QStringList hiddenTables;    // SQLite
+    QStringList readOnlyTables;  // SQLite: read, never changed
     QString role, password;    // PostgreSQL
     int rowLimit = 500000;     // rows a query may return
+    qint64 byteLimit = qint64(256) << 20;  // bytes of values a query may return
     int timeoutMs = 60000;     // time a statement may take
 };
 

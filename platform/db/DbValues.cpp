@@ -109,3 +109,9 @@ QString TooManyRowsMessage(int limit)
 {
     return QStringLiteral("La consulta devuelve más de %1 registros: precise sus condiciones").arg(limit);
 }
+
+QString TooManyBytesMessage(qint64 limit)
+{
+    return QStringLiteral("La consulta devuelve más de %1 MiB de datos: precise sus condiciones")
+        .arg(QString::number(double(limit) / (1 << 20)));
+}

@@ -21,3 +21,4 @@ void CheckValueCount(const TParsedStatement& statement, int valueCount);
 
 // The refusal of a client query that returns more than `limit` rows.
 QString TooManyRowsMessage(int limit);
+QString TooManyBytesMessage(qint64 limit);

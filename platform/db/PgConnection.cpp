@@ -116,6 +116,10 @@ QString resultError(const PGresult* res, PGconn* conn)
     return message.isEmpty() ? QStringLiteral("Error de la base de datos") : message;
 }
 
+// Ends a client's statement: what it set is undone, and a session advisory
+// lock it took would otherwise block every other user's sequence numbers.
+const char* const kEndClientStatement = "ROLLBACK; RESET ALL; SELECT pg_advisory_unlock_all()";
+
 } // namespace
 
 namespace {
@@ -286,18 +290,17 @@ TDataPacket TPgConnection::clientQuery(const QString& sql, const QVector<Variant
         statement.name = "vnm_" + std::to_string(++m_statements);
     }
     sendClientQuery(statement, texts);
-    QString error;
-    bool tooMany = false;
-    TDataPacket packet = clientRows(statement, error, tooMany);
+    QString error, refusal;
+    TDataPacket packet = clientRows(statement, error, refusal);
     if (PQstatus(m_conn) == CONNECTION_OK) {
         PQexitPipelineMode(m_conn);
         if (statement.own && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-            PQclear(PQexec(m_conn, "ROLLBACK; RESET ALL"));
+            PQclear(PQexec(m_conn, kEndClientStatement));
     }
     if (!error.isEmpty())
         throw EDatabaseError(error);
-    if (tooMany)
-        throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
+    if (!refusal.isEmpty())
+        throw EDatabaseError(refusal);
     return packet;
 }
 
@@ -313,7 +316,7 @@ void TPgConnection::sendClientQuery(const TClientStatement& statement, const Par
     sent = sent && PQsendQueryPrepared(m_conn, statement.name.c_str(), count, texts.pointers.data(),
                                        texts.lengths.data(), texts.formats.data(), 0) == 1;
     if (statement.own)
-        sent = sent && send("ROLLBACK") && send("RESET ALL");
+        sent = sent && send("ROLLBACK") && send("RESET ALL") && send("SELECT pg_advisory_unlock_all()");
     sent = sent && PQpipelineSync(m_conn) == 1;
     if (!sent) {
         const QString message = failure(nullptr);
@@ -323,17 +326,32 @@ void TPgConnection::sendClientQuery(const TClientStatement& statement, const Par
     }
 }
 
+// One row of a client's result, unless it goes past the access's rows or
+// bytes: then the refusal, and the rows that follow are dropped as they come.
+void TPgConnection::takeRow(const PGresult* res, TDataPacket& packet, qint64& bytes, QString& refusal) const
+{
+    for (int c = 0; c < PQnfields(res); ++c)
+        bytes += PQgetlength(res, 0, c);
+    if (packet.rows.size() >= m_access->rowLimit)
+        refusal = TooManyRowsMessage(m_access->rowLimit);
+    else if (bytes > m_access->byteLimit)
+        refusal = TooManyBytesMessage(m_access->byteLimit);
+    else
+        packet.rows.append(rowOf(res, 0, packet.fields));
+}
+
 // The pipeline's results up to its end: the statement's rows, the first
-// error met (what follows it is skipped by the server) and whether the rows
-// went past the access's bound.
-TDataPacket TPgConnection::clientRows(const TClientStatement& statement, QString& error, bool& tooMany)
+// error met (what follows it is skipped by the server) and the refusal of
+// rows past the access's bounds.
+TDataPacket TPgConnection::clientRows(const TClientStatement& statement, QString& error, QString& refusal)
 {
     const bool prepare = !m_prepared.contains(statement.text);
     const int prepareAt = statement.own ? 1 : 0;  // commands before it: the BEGIN
     const int queryAt = prepareAt + (prepare ? 1 : 0);
-    const int commands = queryAt + 1 + (statement.own ? 2 : 0);
+    const int commands = queryAt + 1 + (statement.own ? 3 : 0);
     TDataPacket packet;
     bool fields = false;
+    qint64 bytes = 0;
     for (int at = 0; at <= commands;) {
         if (at == queryAt)
             PQsetSingleRowMode(m_conn);
@@ -350,15 +368,15 @@ TDataPacket TPgConnection::clientRows(const TClientStatement& statement, QString
         const ExecStatusType status = PQresultStatus(res.get());
         if (status == PGRES_PIPELINE_SYNC)
             break;
-        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+        if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && at == queryAt) {
             if (!fields)
                 for (int c = 0; c < PQnfields(res.get()); ++c)
                     packet.fields.append(fieldOf(res.get(), c));
             fields = true;
-            if (status == PGRES_SINGLE_TUPLE && packet.rows.size() < m_access->rowLimit)
-                packet.rows.append(rowOf(res.get(), 0, packet.fields));
-            else if (status == PGRES_SINGLE_TUPLE)
-                tooMany = true;
+            if (status == PGRES_SINGLE_TUPLE && refusal.isEmpty())
+                takeRow(res.get(), packet, bytes, refusal);
+        } else if (status == PGRES_TUPLES_OK) {
+            // the clean-up's answer
         } else if (status == PGRES_COMMAND_OK && prepare && at == prepareAt) {
             m_prepared.insert(statement.text, statement.name);
         } else if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && error.isEmpty()) {
@@ -418,15 +436,15 @@ void TPgConnection::StartTransaction()
     m_inTransaction = true;
 }
 
-// A client's settings end with its transaction.
+// A client's settings and session locks end with its transaction.
 void TPgConnection::Commit()
 {
     m_inTransaction = false;
-    command(m_access ? "COMMIT; RESET ALL" : "COMMIT");
+    command(m_access ? "COMMIT; RESET ALL; SELECT pg_advisory_unlock_all()" : "COMMIT");
 }
 
 void TPgConnection::Rollback()
 {
     m_inTransaction = false;
-    command(m_access ? "ROLLBACK; RESET ALL" : "ROLLBACK");
+    command(m_access ? kEndClientStatement : "ROLLBACK");
 }

@@ -43,7 +43,8 @@ private:
     };
     TDataPacket clientQuery(const QString& sql, const QVector<Variant>& params);
     void sendClientQuery(const TClientStatement& statement, const ParamBuffers& texts);
-    TDataPacket clientRows(const TClientStatement& statement, QString& error, bool& tooMany);
+    TDataPacket clientRows(const TClientStatement& statement, QString& error, QString& refusal);
+    void takeRow(const pg_result* res, TDataPacket& packet, qint64& bytes, QString& refusal) const;
     pg_result* checked(pg_result* raw);
     QString failure(const pg_result* res);
     void reconnectIfLost();

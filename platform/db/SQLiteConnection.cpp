@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <climits>
 #include <memory>
 #include <sqlite3.h>
 
@@ -80,6 +81,14 @@ Variant rawColumn(sqlite3_stmt* stmt, int col)
     }
 }
 
+// What a column's value weighs in a result; asked before it is read, so
+// that a number is not turned into text.
+qint64 valueBytes(sqlite3_stmt* stmt, int col)
+{
+    const int type = sqlite3_column_type(stmt, col);
+    return type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(stmt, col) : 8;
+}
+
 // A computed column has no declared type: its values decide (a real among integers makes it real).
 TPacketField fieldFromValues(const QString& name, const QVector<QVector<Variant>>& rows, int col)
 {
@@ -128,6 +137,8 @@ TSQLiteConnection::TSQLiteConnection(const QString& fileName, const TClientAcces
     : TSQLiteConnection(fileName)
 {
     m_access = access;
+    // No single value may grow past what a whole result may hold.
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(access.byteLimit, INT_MAX)));
     sqlite3_set_authorizer(m_db, authorize, this);
     sqlite3_progress_handler(m_db, 1000, progress, this);
 }
@@ -146,17 +157,25 @@ int TSQLiteConnection::authorize(void* self, int action, const char* a1, const c
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
         const QString table = QString::fromUtf8(a1 ? a1 : "");
-        if (!connection->m_access->hiddenTables.contains(table, Qt::CaseInsensitive))
+        const TClientAccess& access = *connection->m_access;
+        // dbstat counts the rows of every table, the hidden ones too
+        const bool hidden = access.hiddenTables.contains(table, Qt::CaseInsensitive)
+                         || table.compare(QLatin1String("dbstat"), Qt::CaseInsensitive) == 0;
+        const bool readOnly = action != SQLITE_READ && access.readOnlyTables.contains(table, Qt::CaseInsensitive);
+        if (!hidden && !readOnly)
             return SQLITE_OK;
         connection->m_deniedTable = table.toUpper();
+        connection->m_deniedWrite = readOnly;
         return SQLITE_DENY;
     }
     case SQLITE_SELECT:
     case SQLITE_TRANSACTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        return a2 && sqlite3_stricmp(a2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_FUNCTION:  // fts3_tokenizer hands out and takes in native pointers
+        return a2 && (sqlite3_stricmp(a2, "load_extension") == 0 || sqlite3_stricmp(a2, "fts3_tokenizer") == 0)
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
     case SQLITE_PRAGMA:  // the column types are read through this one
         return a1 && sqlite3_stricmp(a1, "table_info") == 0 ? SQLITE_OK : SQLITE_DENY;
     default:  // schema changes, ATTACH and the like are not a client's to make
@@ -192,11 +211,16 @@ TSQLiteConnection::~TSQLiteConnection()
 void TSQLiteConnection::fail(const QString& context) const
 {
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (sqlite3_errcode(m_db) == SQLITE_AUTH && !m_deniedTable.isEmpty())
+    if (sqlite3_errcode(m_db) == SQLITE_AUTH && !m_deniedTable.isEmpty() && m_deniedWrite)
+        message = QStringLiteral("La tabla %1 es del servidor: los clientes la consultan pero no la cambian")
+                      .arg(m_deniedTable);
+    else if (sqlite3_errcode(m_db) == SQLITE_AUTH && !m_deniedTable.isEmpty())
         message = QStringLiteral("La tabla %1 es del servidor: ninguna sentencia de un cliente la consulta ni la cambia")
                       .arg(m_deniedTable);
     else if (sqlite3_errcode(m_db) == SQLITE_AUTH)
         message = QStringLiteral("La sentencia no está permitida a los clientes del servidor");
+    else if (sqlite3_errcode(m_db) == SQLITE_TOOBIG && m_access)
+        message = TooManyBytesMessage(m_access->byteLimit);
     else if (sqlite3_errcode(m_db) == SQLITE_INTERRUPT && m_access)
         message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
     throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
@@ -399,10 +423,15 @@ TDataPacket TSQLiteConnection::Query(const QString& sql, const QVector<Variant>&
     const int count = sqlite3_column_count(stmt.get());
     TDataPacket packet;
     int rc;
+    qint64 bytes = 0;
     const std::shared_ptr<void> clock = startClock();
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         if (m_access && packet.rows.size() >= m_access->rowLimit)
             throw EDatabaseError(TooManyRowsMessage(m_access->rowLimit));
+        for (int c = 0; c < count; ++c)
+            bytes += valueBytes(stmt.get(), c);
+        if (m_access && bytes > m_access->byteLimit)
+            throw EDatabaseError(TooManyBytesMessage(m_access->byteLimit));
         QVector<Variant> row(count);
         for (int c = 0; c < count; ++c)
             row[c] = rawColumn(stmt.get(), c);

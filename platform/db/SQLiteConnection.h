@@ -59,6 +59,7 @@ private:
     bool m_columnTypesRead = false;
     std::optional<TClientAccess> m_access;  // set on a client connection
     QString m_deniedTable;                  // what the authorizer last refused
+    bool m_deniedWrite = false;             // ... a change to a table clients only read
     qint64 m_deadline = 0;                  // msecs since the epoch at which a statement is interrupted
     // Statements by text, queries apart: a client re-queries the same few statements with new values.
     QHash<QString, std::shared_ptr<TCachedStatement>> m_statements[2];

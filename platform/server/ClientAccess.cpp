@@ -103,6 +103,12 @@ const QStringList& ServerTables()
     return tables;
 }
 
+const QStringList& ClientReadOnlyTables()
+{
+    static const QStringList tables{QStringLiteral("GN_PROGR"), QStringLiteral("GN_USUAR")};
+    return tables;
+}
+
 void GrantClientAccess(TDbConnection& server, bool regrant)
 {
     if (server.Engine() == TDbEngine::PostgreSQL)
@@ -113,6 +119,7 @@ std::unique_ptr<TDbConnection> OpenClientConnection(TDbConnection& server, const
 {
     TClientAccess access = limits;
     access.hiddenTables = ServerTables();
+    access.readOnlyTables = ClientReadOnlyTables();
     if (server.Engine() == TDbEngine::PostgreSQL) {
         const ClientRole role = clientRole(server, false);
         access.role = role.name;

@@ -8,6 +8,9 @@
 #include <memory>
 
 const QStringList& ServerTables();
+// Tables that steer every desk (the programs and the users of the suite):
+// clients read them, only the server's own code changes them.
+const QStringList& ClientReadOnlyTables();
 // PostgreSQL: makes the database's client role when it is missing and gives
 // it the client tables only; `regrant` gives them again (after a schema
 // rebuild). Nothing on SQLite.

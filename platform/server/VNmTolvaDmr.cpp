@@ -4,6 +4,7 @@
 #include "SessionLogin.h"
 #include "SysUtils.h"
 #include <QRegularExpression>
+#include <cstdint>
 
 namespace {
 
@@ -158,10 +159,11 @@ int TVNmTolvaDmr::Set_Appserver(Variant& protocol, Variant& computer)
 int TVNmTolvaDmr::AsignaEmpresa(Variant& company)
 {
     requireLogin();
-    const int code = company.isArray() ? company[0].toInt() : company.toInt();
-    if (!userHasCompany(code))
+    const qint64 code = (company.isArray() ? company[0] : company).toInt64();
+    // Company codes are small integers: a larger one must not wrap onto a granted company.
+    if (code < INT16_MIN || code > INT16_MAX || !userHasCompany(int(code)))
         return 1;
-    m_session.company = code;
+    m_session.company = int(code);
     return 0;
 }
 

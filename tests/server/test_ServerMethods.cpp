@@ -240,7 +240,10 @@ TEST_P(ServerMethodsTest, CompanyRowOnlyForTheUsersCompanies)
 TEST_P(ServerMethodsTest, AsignaEmpresaKeepsOnlyTheUsersCompanies)
 {
     ASSERT_EQ(login(QStringLiteral("ANA")), 0);
-    struct { int company; int status; int kept; } cases[] = {{2, 0, 2}, {3, 1, 2}, {1, 0, 1}};
+    struct { qint64 company; int status; int kept; } cases[] = {
+        {2, 0, 2}, {3, 1, 2}, {1, 0, 1},
+        // codes beyond a small integer are not the granted company their low bits name
+        {65538, 1, 1}, {-65534, 1, 1}, {4294967298, 1, 1}, {65536 + 65536 * 65536LL + 2, 1, 1}};
     for (const auto& c : cases) {
         Variant arg(QVector<Variant>{c.company});
         EXPECT_EQ(server->Call(QStringLiteral("AsignaEmpresa"), {&arg}).toInt(), c.status);

@@ -69,6 +69,10 @@ TEST_P(ServerTablesTest, ProviderQueriesOnServerTablesAreRefused)
                 // a query run from inside the statement, after it tries to change its role
                 << QStringLiteral("SELECT set_config('role', 'postgres', true), query_to_xml('SELECT * FROM sv_usuar', true, true, '')")
                 << QStringLiteral("SELECT query_to_xml('SELECT has_clav FROM sv_usuar', true, true, '')");
+    } else {
+        queries << QStringLiteral("SELECT hex(fts3_tokenizer('simple'))")  // a library address
+                << QStringLiteral("SELECT name, ncell FROM dbstat WHERE name = 'SV_USUAR'")
+                << QStringLiteral("SELECT COUNT(*) FROM dbstat('main')");
     }
     for (const QString& sql : queries) {
         SCOPED_TRACE(sql.toStdString());
@@ -110,6 +114,48 @@ TEST_P(ServerTablesTest, ChangesToServerTablesAreRefusedAndLeaveThemAsTheyWere)
               QStringLiteral("C"));
     EXPECT_NE(own(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1")).rows[0][0].toString(), before);
     EXPECT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("robada")), 1);
+}
+
+TEST_P(ServerTablesTest, TheProgramsAndUsersOfTheSuiteAreReadButNotChangedByClients)
+{
+    if (GetParam() == TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "on PostgreSQL the client role's grants decide";
+    auto rows = [&] {
+        return own(QStringLiteral("SELECT COD_PROG, RUT_PROG FROM GN_PROGR ORDER BY COD_PROG")).rows.size() * 1000
+             + own(QStringLiteral("SELECT COD_USUA, NOM_USUA FROM GN_USUAR WHERE NOM_USUA <> 'X' ORDER BY COD_USUA")).rows.size();
+    };
+    const auto before = rows();
+    const QString path = VarToStr(own(QStringLiteral("SELECT RUT_PROG FROM GN_PROGR WHERE COD_PROG = 'VBiEmple'")).rows[0][0]);
+    const char* const changes[] = {
+        "UPDATE GN_PROGR SET RUT_PROG = '/bin/sh' WHERE COD_PROG = 'VBiEmple'",
+        "UPDATE gn_progr SET COD_PROG = 'Otro' WHERE COD_PROG = 'VNmTolva'",
+        "INSERT INTO GN_PROGR (COD_PROG, NOM_PROG, RUT_PROG) VALUES ('VXx', 'X', '/tmp/x')",
+        "DELETE FROM GN_PROGR",
+        "UPDATE GN_USUAR SET NOM_USUA = 'X' WHERE COD_USUA = 'ADMIN'",
+        "DELETE FROM GN_USUAR WHERE COD_USUA = 'ADMIN'",
+        "INSERT INTO GN_USUAR SELECT * FROM GN_USUAR",
+    };
+    for (const char* sql : changes) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(ejecutar(QString::fromUtf8(sql)), 1);
+        EXPECT_TRUE(VarToStr(error).contains(QStringLiteral("los clientes la consultan pero no la cambian")))
+            << VarToStr(error).toStdString();
+    }
+    TDataPacket delta;
+    delta.fields = {{QStringLiteral("COD_PROG"), TFieldType::ftString, 8},
+                    {QStringLiteral("RUT_PROG"), TFieldType::ftString, 255}};
+    delta.rows = {{QStringLiteral("VBiEmple"), path}, {Variant(), QStringLiteral("/bin/sh")}};
+    delta.rowStates = {rsOriginal, rsModified};
+    EXPECT_THROW(server->AS_ApplyUpdates(QStringLiteral("DtsPProgr"), QStringLiteral("SELECT COD_PROG, RUT_PROG FROM GN_PROGR"),
+                                         delta),
+                 EDatabaseError);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT RUT_PROG FROM GN_PROGR WHERE COD_PROG = 'VBiEmple'")).rows.value(0).value(0)),
+              path);
+    EXPECT_FALSE(provider(QStringLiteral("SELECT NOM_USUA FROM GN_USUAR")).rows.isEmpty());
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR WHERE COD_EMPR = 1")), 0)
+        << "other tables are still the clients' to change: " << VarToStr(error).toStdString();
+    EXPECT_EQ(login(QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword)), 0) << VarToStr(error).toStdString();
 }
 
 TEST_P(ServerTablesTest, ApplyUpdatesOverAServerTableIsRefused)
@@ -230,6 +276,57 @@ TEST_P(ServerTablesTest, ProviderQueriesAreBoundInRowsAndTime)
         EXPECT_EQ(e.Message(), QStringLiteral("La consulta superó el tiempo máximo de 2 segundos"));
     }
     EXPECT_EQ(provider(upTo.arg(10)).rows.size(), 10) << "the connection serves the next query";
+}
+
+TEST_P(ServerTablesTest, ProviderQueriesAreBoundInBytes)
+{
+    TClientAccess limits;
+    limits.byteLimit = 1 << 20;
+    start(limits);
+    const bool pg = GetParam() == TDbEngine::PostgreSQL;
+    // `n` rows of a text of `size` bytes each
+    auto texts = [&](int n, int size) {
+        const QString text = pg ? QStringLiteral("repeat('0', %1)").arg(size)
+                                : QStringLiteral("substr(hex(zeroblob(%1)), 1, %2)").arg((size + 1) / 2).arg(size);
+        return QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1)"
+                              " SELECT X, %2 AS T FROM C").arg(n).arg(text);
+    };
+    const struct {
+        int rows, size;
+        bool refused;
+    } cases[] = {{10, 100000, false}, {11, 100000, true}, {1, 1000000, false}, {1, 1200000, true}, {3, 600000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.size << " bytes");
+        try {
+            EXPECT_EQ(provider(texts(c.rows, c.size)).rows.size(), c.rows);
+            EXPECT_FALSE(c.refused) << "the result was returned";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(c.refused) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), QStringLiteral("La consulta devuelve más de 1 MiB de datos: precise sus condiciones"));
+        }
+    }
+    EXPECT_EQ(provider(texts(3, 10)).rows.size(), 3) << "the connection serves the next query";
+}
+
+TEST_P(ServerTablesTest, AnAdvisoryLockEndsWithTheClientStatementThatTookIt)
+{
+    if (GetParam() != TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "the embedded engine has no advisory locks";
+    // the lock a second user's desk then asks for, as the general library does for its sequences
+    auto othersMayLock = [&](int key) {
+        const bool taken = own(QStringLiteral("SELECT pg_try_advisory_lock(%1, %1)").arg(key)).rows[0][0].toBool();
+        if (taken)
+            own(QStringLiteral("SELECT pg_advisory_unlock(%1, %1)").arg(key));
+        return taken;
+    };
+    provider(QStringLiteral("SELECT pg_advisory_lock(71, 71)"));
+    EXPECT_TRUE(othersMayLock(71)) << "a query's lock";
+    ASSERT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR"
+                                      " WHERE pg_advisory_lock(72, 72) IS NOT NULL")), 0)
+        << VarToStr(error).toStdString();
+    EXPECT_TRUE(othersMayLock(72)) << "a change's lock";
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET COD_EMPR = NULL WHERE pg_advisory_lock(73, 73) IS NOT NULL")), 1);
+    EXPECT_TRUE(othersMayLock(73)) << "a failed change's lock";
 }
 
 TEST_P(ServerTablesTest, ALostConnectionIsMadeAgainForTheNextCall)
