@@ -1,5 +1,6 @@
 #include "SuitePaths.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -47,6 +48,21 @@ QString MapSuitePath(const QString& windowsPath)
     if (path.endsWith(QLatin1Char('/')) && !parts.isEmpty())
         result += QLatin1Char('/');
     return result;
+}
+
+QString SuiteProgramFolder()
+{
+    return MapSuitePath(QStringLiteral("C:\\Varnel\\Version"));
+}
+
+QString SuiteProgram(const QString& path)
+{
+    const QString folder = QFileInfo(SuiteProgramFolder()).canonicalFilePath();
+    const QFileInfo program(path);
+    const QString resolved = program.canonicalFilePath();
+    if (folder.isEmpty() || resolved.isEmpty() || !QFileInfo(resolved).isFile())
+        return QString();
+    return resolved.startsWith(folder + QLatin1Char('/')) ? resolved : QString();
 }
 
 QString PersonalDocumentsFolder()

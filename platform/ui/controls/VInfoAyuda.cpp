@@ -50,15 +50,31 @@ QStringList TVInfoAyuda::Argumentos(QLabel* label) const
     return {enlace.Llave + QLatin1Char('=') + value.trimmed()};
 }
 
+// The path comes from the database: only a program of the suite's own folder
+// runs, checked at the press so that a link changed since is seen.
+void TVInfoAyuda::start(QLabel* label)
+{
+    const QString program = Programa(label);
+    if (program.isEmpty())
+        return;
+    const QString resolved = SuiteProgram(program);
+    if (resolved.isEmpty()) {
+        MessageDlg(QStringLiteral("El programa %1 no está en la carpeta de programas de la suite (%2): no se abre")
+                       .arg(program, SuiteProgramFolder()),
+                   mtError, mbOK);
+        return;
+    }
+    // Started without a shell: the key's value is one argument, whatever it holds.
+    if (!QProcess::startDetached(resolved, Argumentos(label)))
+        MessageDlg(QStringLiteral("No se pudo abrir el programa ") + program, mtError, mbOK);
+}
+
 bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event)
 {
     auto* label = qobject_cast<QLabel*>(watched);
     if (label && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_enlaces.contains(label)) {
-        const QString program = Programa(label);
-        // Started without a shell: the key's value is one argument, whatever it holds.
-        if (!program.isEmpty() && !QProcess::startDetached(program, Argumentos(label)))
-            MessageDlg(QStringLiteral("No se pudo abrir el programa ") + program, mtError, mbOK);
+        start(label);
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -30,6 +30,7 @@ protected:
     bool eventFilter(QObject* watched, class QEvent* event) override;
 
 private:
+    void start(QLabel* label);
     struct TEnlace {
         QString Programa;
         QString Campo;

@@ -1,5 +1,6 @@
 // The notes button's editor and store, and the help links that start a
 // program of the suite with the key of a label.
+#include "Dialogs.h"
 #include "SuitePaths.h"
 #include "VInfoAyuda.h"
 #include "VNotas.h"
@@ -97,16 +98,37 @@ TEST_F(Notes, EachFormAndUserHasItsNotesInsideTheNotesFolder)
     EXPECT_EQ(notes.Notas(), "nota de FrmNmTolvaOTRO");
 }
 
-TEST(InfoAyuda, APressOnALabelStartsItsProgramWithTheKeyOfItsBuddy)
+// A program that writes its arguments, one per line, to its own path + ".out".
+void WriteProgram(const QString& path)
 {
-    QTemporaryDir dir;
-    const QString script = dir.path() + "/programa.sh";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"\n");
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class InfoAyuda : public testing::Test {
+protected:
+    void SetUp() override
     {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out\"\n");
+        saved = qgetenv("VARNEL_HOME");
+        qputenv("VARNEL_HOME", dir.path().toUtf8());
     }
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    void TearDown() override
+    {
+        SetMessageBoxHandler(nullptr);
+        qputenv("VARNEL_HOME", saved);
+    }
+    QByteArray saved;
+    QTemporaryDir dir;
+};
+
+TEST_F(InfoAyuda, APressOnALabelStartsItsProgramWithTheKeyOfItsBuddy)
+{
+    const QString script = dir.path() + "/Version/programa.sh";
+    WriteProgram(script);
 
     struct Case {
         QString value;
@@ -135,6 +157,57 @@ TEST(InfoAyuda, APressOnALabelStartsItsProgramWithTheKeyOfItsBuddy)
         EXPECT_EQ(QString::fromUtf8(out.readAll()), c.arguments);
         EXPECT_TRUE(help.Programa(unlinked).isEmpty());
     }
+}
+
+TEST_F(InfoAyuda, OnlyAProgramInsideTheSuiteProgramFolderIsStarted)
+{
+    const QString folder = dir.path() + "/Version";
+    WriteProgram(folder + "/programa.sh");
+    WriteProgram(dir.path() + "/afuera.sh");
+    WriteProgram(dir.path() + "/VersionX/programa.sh");
+    ASSERT_TRUE(QFile::link(dir.path() + "/afuera.sh", folder + "/enlace.sh"));
+    ASSERT_TRUE(QFile::link(folder, dir.path() + "/VersionEnlace"));
+    QDir().mkpath(folder + "/sub");
+    struct Case {
+        QString path;     // what the program row holds
+        QString started;  // the file run, empty when refused
+    };
+    const Case cases[] = {
+        {folder + "/programa.sh", folder + "/programa.sh"},
+        {folder + "/sub/../programa.sh", folder + "/programa.sh"},
+        {"C:\\Varnel\\VERSION\\programa.sh", folder + "/programa.sh"},
+        {dir.path() + "/VersionEnlace/programa.sh", folder + "/programa.sh"},
+        {dir.path() + "/afuera.sh", ""},
+        {folder + "/../afuera.sh", ""},
+        {folder + "/enlace.sh", ""},
+        {dir.path() + "/VersionX/programa.sh", ""},
+        {folder, ""},
+        {"/bin/sh", ""},
+        {"sh", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QStringList messages;
+        SetMessageBoxHandler([&](const TMessageBoxRequest& r) { messages << r.Text; return IDOK; });
+        QWidget form;
+        auto* label = new QLabel("Identificación", &form);
+        TVInfoAyuda help(&form);
+        help.AsignarEventosMouseDown({label}, Variant(c.path));
+        form.show();
+        QTest::mouseClick(label, Qt::LeftButton);
+        if (c.started.isEmpty()) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith("El programa " + c.path + " no está en la carpeta de programas de la suite"))
+                << messages[0].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+        for (int i = 0; i < 200 && !QFile::exists(c.started + ".out"); ++i)
+            QTest::qWait(50);
+        EXPECT_TRUE(QFile::remove(c.started + ".out"));
+    }
+    EXPECT_FALSE(QFile::exists(dir.path() + "/afuera.sh.out"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/VersionX/programa.sh.out"));
 }
 
 } // namespace
