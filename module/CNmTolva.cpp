@@ -2,14 +2,17 @@
 
 #include "DLLUFORM.h"
 #include "DNmTolva.h"
+#include "DocumentState.h"
 #include "Forms.h"
 #include "LocalAppServer.h"
+#include "SuitePaths.h"
 #include "SysUtils.h"
 #include "UGnLibre.h"
 #include "UNmFdes.h"
 #include "UNmFdesp.h"
 #include "UNmFiles.h"
 #include "UNmTolva.h"
+#include "UPathUtils.h"
 #include "VOpModule.h"
 
 #include <algorithm>
@@ -84,6 +87,17 @@ QString TomarToken(QString& F)
     return Trim(lStToken);
 }
 
+// A run killed while saving leaves its temporaries in the folders it writes to.
+void LimpiarTemporales()
+{
+    QString lStTrabajoLocal;
+    RutaDocumentosProducto(QStringLiteral("\\VNmTolva\\"), false, lStTrabajoLocal);
+    for (const QString& lStCarpeta : {PersonalDocumentsFolder(), MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")),
+                                      lStTrabajoLocal})
+        if (!lStCarpeta.isEmpty())
+            RemoveStaleSaveTemporaries(lStCarpeta);
+}
+
 uintptr_t CargarModulo(const char16_t* protocol, const char16_t* loginParam, const char16_t* server,
                        const char16_t* user, const char16_t* password, const char16_t* permissions,
                        const char16_t* filter, const char16_t* versionAndDate)
@@ -107,6 +121,7 @@ uintptr_t CargarModulo(const char16_t* protocol, const char16_t* loginParam, con
     gStVersionCliente = lPartes.value(0);
     gStFechaCliente = lPartes.value(1);
     RegisterLocalAppServer();
+    LimpiarTemporales();
     CrearFormasModulo();
     return uintptr_t(gFrmPrincipal->winId());
 }

@@ -7,6 +7,8 @@
 #include "WordXml.h"
 
 #include <QCoreApplication>
+#include <cstdint>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,7 +227,7 @@ std::shared_ptr<DocumentState> DocumentState::Load(const QString& path)
                                         QString::fromUtf8(v.attribute("w:val").value()));
     }
     for (pugi::xpath_node n : doc->body.select_nodes(".//wp:docPr"))
-        doc->nextDrawingId = std::max(doc->nextDrawingId, n.node().attribute("id").as_int() + 1);
+        doc->nextDrawingId = std::max(doc->nextDrawingId, wordxml::NumberIn(n.node().attribute("id"), 0, UINT32_MAX, 0) + 1);
     doc->ReindexTables();
     return doc;
 }
@@ -317,12 +319,14 @@ pugi::xml_node DocumentState::SectionProps() const
 int DocumentState::TextWidthTwips() const
 {
     pugi::xml_node sect = SectionProps();
-    // In 64 bits: a template's extreme margins must not wrap the difference around.
-    const long long page = sect.child("w:pgSz").attribute("w:w").as_llong();
-    const long long left = sect.child("w:pgMar").attribute("w:left").as_llong();
-    const long long right = sect.child("w:pgMar").attribute("w:right").as_llong();
+    // A margin beyond what the format allows is the template's fault, not the
+    // user's: the page is laid out as if it were not there; no page is wider
+    // than Word's largest.
+    const long long page = std::min(sect.child("w:pgSz").attribute("w:w").as_llong(), wordxml::kMaxPageTwips);
+    const long long left = wordxml::NumberIn(sect.child("w:pgMar").attribute("w:left"), 0, wordxml::kMaxPageTwips, -1);
+    const long long right = wordxml::NumberIn(sect.child("w:pgMar").attribute("w:right"), 0, wordxml::kMaxPageTwips, -1);
     const long long width = page - left - right;
-    return page > 0 && width > 720 && width <= page ? int(std::min(width, 31680ll)) : kDefaultTextWidth;
+    return page > 0 && left >= 0 && right >= 0 && width > 720 ? int(width) : kDefaultTextWidth;
 }
 
 void DocumentState::ReplaceWholeStory()
@@ -597,4 +601,25 @@ void AppState::ShowOpenDocuments()
             ReportShowFailure(QStringLiteral("No se pudo mostrar el documento %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())));
         }
     }
+}
+
+int RemoveStaleSaveTemporaries(const QString& folder)
+{
+    // Six letters or digits, as the temporary-name makers draw them; a
+    // package (or nothing yet) inside; and ten minutes untouched, so that a
+    // save another window of the same user is making right now is left alone.
+    static const QRegularExpression name(QStringLiteral("^(\\.~)?.+\\.docx?(\\.[A-Za-z0-9]{6})+$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!name.match(entry.fileName()).hasMatch() || entry.lastModified().toUTC() > before)
+            continue;
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly) || (entry.size() > 0 && file.read(2) != "PK"))
+            continue;
+        file.close();
+        removed += file.remove() ? 1 : 0;
+    }
+    return removed;
 }

@@ -71,7 +71,7 @@ struct DocumentState {
     std::vector<std::pair<QString, QString>> variables;
     std::vector<std::shared_ptr<TableState>> tables;
     bool wholeStorySelected = false;
-    int nextDrawingId = 1;
+    long long nextDrawingId = 1;
 
     // Mail merge of a main document.
     QString dataSource;
@@ -139,3 +139,8 @@ struct AppState {
 };
 
 QString CollectionMemberMissing();  // Word's message for an index out of range
+
+// Removes from `folder` the temporaries a killed run of a save left there:
+// "NAME.docx.XXXXXX" (the package being written) and ".~NAME.docx.XXXXXX"
+// (a document kept aside), untouched for a while. Returns how many went.
+int RemoveStaleSaveTemporaries(const QString& folder);

@@ -64,11 +64,12 @@ qint64 CellWidthEmu(xml_node para)
     xml_node tc = para.parent();
     if (std::strcmp(tc.name(), "w:tc") != 0)
         return 0;
-    const int twips = tc.child("w:tcPr").child("w:tcW").attribute("w:w").as_int() - kCellMarginTwips;
+    const long long twips = wordxml::NumberIn(tc.child("w:tcPr").child("w:tcW").attribute("w:w"), 0,
+                                              wordxml::kMaxPageTwips, 0) - kCellMarginTwips;
     return twips > 0 ? qint64(twips) * 635 : 0;
 }
 
-void AppendDrawing(xml_node para, xml_node props, const std::string& relId, const Picture& pic, int id, const std::string& name)
+void AppendDrawing(xml_node para, xml_node props, const std::string& relId, const Picture& pic, long long id, const std::string& name)
 {
     xml_node run = para.append_child("w:r");
     if (props)

@@ -396,4 +396,10 @@ QString FirstFieldArgument(const QString& rest)
     return trimmed.left(blank < 0 ? trimmed.size() : blank);
 }
 
+long long NumberIn(pugi::xml_attribute attr, long long low, long long high, long long fallback)
+{
+    const long long value = attr.as_llong();  // pugixml clamps what is beyond 64 bits
+    return value >= low && value <= high ? value : fallback;
+}
+
 }  // namespace wordxml

@@ -26,6 +26,12 @@ QByteArray SaveXml(const pugi::xml_document& doc);
 std::string NodeXml(pugi::xml_node node);  // one element, no declaration
 void AppendNodeXml(std::string& out, pugi::xml_node node);
 
+// The widest page (and so margin or cell) Word takes: 22 inches, in twips.
+constexpr long long kMaxPageTwips = 31680;
+// The attribute's whole number when it lies in [low, high] (a missing
+// attribute reads 0); else `fallback`, as if the value were not there.
+long long NumberIn(pugi::xml_attribute attr, long long low, long long high, long long fallback);
+
 // Returns the child `name` of `parent`, creating it at the place the schema
 // gives it among `order` (Word refuses property blocks out of order).
 pugi::xml_node OrderedChild(pugi::xml_node parent, const char* name, std::initializer_list<const char*> order);

@@ -3,11 +3,14 @@
 // document, and a document given up leaves an earlier file of the name alone.
 #include "DocxFixture.h"
 
+#include "DocumentState.h"
 #include "WordError.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <optional>
 
@@ -136,6 +139,43 @@ TEST_F(SaveAsideTest, AFolderThatCannotTakeTheFileFailsTheSaveAndLeavesNothing)
     EXPECT_FALSE(doc.Saved());
     EXPECT_EQ(doc.FullName(), doc.Name()) << "a failed save gives the document no file";
     EXPECT_EQ(LeftAside(), QStringList());
+}
+
+TEST_F(SaveAsideTest, AKilledRunsTemporariesGoAndEverythingElseStays)
+{
+    const QString folder = Path(QStringLiteral("restos"));
+    QDir().mkpath(folder + QStringLiteral("/Carpeta.docx.a1B2c3"));
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool old, removed;
+    };
+    const Case cases[] = {
+        {"Juan Pérez.docx.a1B2c3", "PK\3\4 a package being written", true, true},
+        {".~Juan Pérez.docx.Xy12Ab", "PK\3\4 a document kept aside", true, true},
+        {".~Juan Pérez.docx.Xy12Ab.Qw34Er", "PK\3\4 its package being written", true, true},
+        {"DataDocADMIN.doc.Zz99aa", "", true, true},
+        {"Ana Ruiz.docx.b2C3d4", "PK\3\4 another window saving now", false, false},
+        {"Juan Pérez.docx", "PK\3\4 the document itself", true, false},
+        {"Juan Pérez (2).docx", "PK\3\4", true, false},
+        {"notas.txt.a1B2c3", "PK\3\4", true, false},
+        {"informe.docx.a1B2", "PK\3\4", true, false},
+        {"informe.docx.a1B2c3.txt", "PK\3\4", true, false},
+        {"apuntes.docx.a1B2c3", "texto del usuario", true, false},
+    };
+    for (const Case& c : cases) {
+        QFile file(folder + QLatin1Char('/') + QString::fromUtf8(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write(c.content) == c.content.size() && file.flush());
+        if (c.old)
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+    }
+    EXPECT_EQ(RemoveStaleSaveTemporaries(folder), 4);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(folder + QLatin1Char('/') + QString::fromUtf8(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Carpeta.docx.a1B2c3")).isDir());
+    EXPECT_EQ(RemoveStaleSaveTemporaries(Path(QStringLiteral("no existe"))), 0);
 }
 
 }  // namespace

@@ -232,6 +232,12 @@ TEST(TextWidth, ExtremeMarginsFallBackOnTheDefaultWidth)
         {"12240", "-5000", "0", 8838},                    // wider than the page
         {"4294967296", "0", "0", 31680},                  // no page is wider than Word's largest
         {"12240", "6000", "6000", 8838},
+        {"12240", "-9223372036854775808", "0", 8838},     // the difference would overflow in 64 bits
+        {"12240", "1701", "9223372036854775807", 8838},
+        {"-9223372036854775808", "0", "0", 8838},
+        {"12240", "99999999999999999999999", "1701", 8838},
+        {"31680", "31680", "0", 8838},
+        {"12240", "0", "1701", 10539},
     };
     for (const Case& c : cases) {
         std::shared_ptr<DocumentState> doc = DocumentState::Blank();
