@@ -1,6 +1,8 @@
 #include "HostSettings.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -29,6 +31,25 @@ const TEntry kEntries[] = {
     {&THostSettings::ModulePath, "Module/Path", "VNM_MODULE_PATH", true},
 };
 
+// The server as typed, less any password in it: a URI's "user:password@" and
+// "password=" parameter, or a connection text's "password=" entry.
+QString WithoutPassword(QString server)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^:@/?]*):[^@/?]*@"));
+    static const QRegularExpression parameter(QStringLiteral("([?&])password=[^&]*(&|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression entry(QStringLiteral("(^|\\s)password\\s*=\\s*('([^'\\\\]|\\\\.)*'?|\\S*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (server.contains(QLatin1String("://"))) {
+        server.replace(userInfo, QStringLiteral("\\1@"));
+        server.replace(parameter, QStringLiteral("\\1"));
+        if (server.endsWith(QLatin1Char('?')) || server.endsWith(QLatin1Char('&')))
+            server.chop(1);
+        return server;
+    }
+    return server.replace(entry, QString()).trimmed();
+}
+
 } // namespace
 
 THostSettings LoadHostSettings()
@@ -51,5 +72,9 @@ void SaveHostSettings(const THostSettings& settings)
     QSettings store = Store();
     for (const TEntry& e : kEntries)
         if (e.stored)
-            store.setValue(e.key, settings.*e.field);
+            store.setValue(e.key, e.field == &THostSettings::Server ? WithoutPassword(settings.Server)
+                                                                     : settings.*e.field);
+    store.sync();
+    // The user's own: which server and user a desk logs in with is nobody else's business.
+    QFile::setPermissions(store.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -73,6 +73,35 @@ TEST_F(HostSettingsTest, SavedValuesComeBackExceptThePassword)
     }
 }
 
+TEST_F(HostSettingsTest, AServerIsStoredWithoutItsPasswordInAFileOnlyItsOwnerReads)
+{
+    const struct {
+        const char *typed, *stored;
+    } cases[] = {
+        {"postgresql://ana:clave-secreta@db.local:5432/varnel", "postgresql://ana@db.local:5432/varnel"},
+        {"postgres://ana:clave-secreta@db.local/varnel?sslmode=require", "postgres://ana@db.local/varnel?sslmode=require"},
+        {"postgresql://db.local/varnel?user=ana&password=clave-secreta", "postgresql://db.local/varnel?user=ana"},
+        {"postgresql://db.local/varnel?password=clave-secreta&user=ana", "postgresql://db.local/varnel?user=ana"},
+        {"host=db.local password=clave-secreta dbname=varnel", "host=db.local dbname=varnel"},
+        {"host=db.local dbname=varnel password = 'clave-secreta \\' x'", "host=db.local dbname=varnel"},
+        {"postgresql://ana@db.local/varnel", "postgresql://ana@db.local/varnel"},
+        {"db.local", "db.local"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        THostSettings typed = Typed();
+        typed.Server = c.typed;
+        SaveHostSettings(typed);
+        EXPECT_EQ(LoadHostSettings().Server, c.stored);
+        const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Varnel", "varnel-host").fileName();
+        EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(stored.readAll().contains("clave-secreta"));
+    }
+}
+
 TEST_F(HostSettingsTest, EachEnvironmentVariableWinsOverTheStore)
 {
     SaveHostSettings(Typed());
