@@ -178,6 +178,8 @@ public:
     // The sixteen values of columns 1 to 16 in header order, `cons` an integer.
     void LLenaDocTabla(const TWordDocument& pDocDatos, int pInFila, const QVector<Variant>& pVaValores,
                        const QString* pArNomConc, const QString* pArValBase, int pInTabla);
+    void LlenarConceptos();
+    QVector<Variant> ValoresFila(const QString& pStSeccional, const QString& pStNivel, int pInConsecutivo);
     void InsertLines(int LineNum);
     void EscribirResolucionFinDeAno();  // the main document, typed at the selection
     void TablasLiquidacion();           // its bases, totals and liquidated-total tables

@@ -54,6 +54,12 @@ QString MayusculasAscii(const QString& pStTexto)
     return lStResultado;
 }
 
+// The data source holds every selected employee's identification and
+// amounts: it goes on every ending of the run, failed ones included.
+struct TBorrarDatosCombinacion {
+    ~TBorrarDatosCombinacion() { QFile::remove(MapSuitePath(RutaDatosCombinacion())); }
+};
+
 } // namespace
 
 void TDtmNmTolva::InsertLines(int LineNum)
@@ -64,6 +70,7 @@ void TDtmNmTolva::InsertLines(int LineNum)
 
 void TDtmNmTolva::ExportaWordCesaParFin()
 {
+    const TBorrarDatosCombinacion lBorrar;
     FuenteArial();
     Tamano(11);
     gInMaxBases = 0;
@@ -86,7 +93,6 @@ void TDtmNmTolva::ExportaWordCesaParFin()
         FrmNmTolva->BitBtnErrores->setEnabled(true);
         ShowMessage(QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique"));
     }
-    QFile::remove(MapSuitePath(RutaDatosCombinacion()));
 }
 
 void TDtmNmTolva::EscribirResolucionFinDeAno()

@@ -81,8 +81,6 @@ void TDtmNmTolva::CrearCombCorrespondencia()
             QryNmTolva->Next();
             continue;
         }
-        if (lInFila > 1)
-            lDocDatos.Tables().Item(1).Rows().Add();
 
         DtmGnLibre->ReConsultar(QryBiCargo, {lVaEmpresa, Variant(Campo(QryNmTolva, "COD_CARG"))});
         // Only the level dataset the seccional code chooses is read: the other one's row is never used.
@@ -94,39 +92,32 @@ void TDtmNmTolva::CrearCombCorrespondencia()
             DtmGnLibre->ReConsultar(QrygnNivel1, {lVaEmpresa, lVaIdTexto, Variant(4), lVaContrato});
             lStNivel = CampoSiHay(QrygnNivel1, "nom_nive");
         }
+        DtmGnLibre->ReConsultar(QryNmEnti, {lVaEmpresa, lVaEmpleado, lVaContrato});
+
+        // The whole row is formed before anything of it is written: an
+        // employee whose texts cannot be formed (an amount too large for
+        // words...) is reported by name and reason and takes no row and no
+        // number, and the batch goes on with the others.
+        QVector<Variant> lVaValores;
+        try {
+            LlenarConceptos();
+            gStFondo = QryNmEnti->IsEmpty() ? QString() : DescompCadena1era_Muyu(Campo(QryNmEnti, "NOM_ENTI"));
+            lVaValores = ValoresFila(lStSeccional, lStNivel, lInConsecutivo);
+        } catch (const Exception& e) {
+            DtmGnLibre->GrabarLogCli(lVaIdTexto, e.Message());
+            QryNmTolva->Next();
+            continue;
+        }
 
         gInNumBases = QryNmBases->RecordCount();
         gInMaxBases = std::max(gInMaxBases, gInNumBases);
-        // Only 13 pairs reach the data source; the slots hold no more than that many concepts.
-        const int lInPares = std::min(gInNumBases, cInParesBase);
-        QryNmBases->First();
-        for (int n = 1; n <= lInPares; ++n, QryNmBases->Next()) {
-            gArNomConc[n - 1] = DescompCadena1era_Muyu(Campo(QryNmBases, "nom_conc"));
-            gArValBase[n - 1] = FormatoMonto(Valor(QryNmBases, "val_base"));
-        }
+        if (lInFila > 1)
+            lDocDatos.Tables().Item(1).Rows().Add();
         ++lInFila;
-
-        const double lDbPces = Valor(QryNmTolva, "VAL_PCES");
-        const double lDbPint = Valor(QryNmTolva, "VAL_PINT");
-        const QString lStLetras = MontoConTextos(lDbPces + lDbPint, gTextosMoneda);
-        const QString lStPeriodo = FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
-            + QStringLiteral(" y el ") + FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_HAST")));
-        DtmGnLibre->ReConsultar(QryNmEnti, {lVaEmpresa, lVaEmpleado, lVaContrato});
-        gStFondo = QryNmEnti->IsEmpty() ? QString() : DescompCadena1era_Muyu(Campo(QryNmEnti, "NOM_ENTI"));
-
-        const double lDbTrab = Valor(QryNmTolva, "DIA_TRAB");
-        const double lDbNotr = Valor(QryNmTolva, "DIA_NOTR");
-        const QVector<Variant> lVaValores = {
-            NombreCompleto(QryNmTolva), FormatoCedula(lDbEmpleado), lStSeccional, CampoSiHay(QryBiCargo, "NOM_CARG"),
-            lStNivel, lStPeriodo, TextoNumero(lDbNotr), TextoNumero(lDbTrab), TextoNumero((lDbTrab - lDbNotr) / 360),
-            FormatoMonto(lDbPces), FormatoMonto(lDbPint), FormatoMonto(lDbPces + lDbPint),
-            FormatoMonto(Valor(QryNmTolva, "BAS_LIQU")), Variant(lInConsecutivo), lStLetras, gStFondo};
         LLenaDocTabla(lDocDatos, lInFila, lVaValores, gArNomConc, gArValBase, 1);
-        // The data source has no column for a 14th concept: the user must learn
-        // that this resolution lists only part of the employee's bases.
         if (gInNumBases > cInParesBase)
-            DtmGnLibre->GrabarLogCli(lVaIdTexto, QStringLiteral("El Empleado Tiene %1 Conceptos de Base; la Resolución "
-                                                                "Muestra solo los Primeros %2")
+            DtmGnLibre->GrabarLogCli(lVaIdTexto, QStringLiteral("El Empleado Tiene %1 Conceptos de Base; los Conceptos "
+                                                                "del %2 en Adelante se Suman en OTROS CONCEPTOS")
                                                      .arg(gInNumBases)
                                                      .arg(cInParesBase));
         ++lInConsecutivo;
@@ -140,6 +131,46 @@ void TDtmNmTolva::CrearCombCorrespondencia()
     if (gBoHayDatos)
         lDocDatos.Save();
     lDocDatos.Close(false);
+}
+
+// The concept pairs of the current employee from QryNmBases. The data source
+// holds 13 pairs: with more concepts the 13th carries the sum of the 13th and
+// all later ones, so that the resolution's rows add up to its total base.
+void TDtmNmTolva::LlenarConceptos()
+{
+    const int lInConceptos = QryNmBases->RecordCount();
+    double lDbOtros = 0;
+    QryNmBases->First();
+    for (int n = 1; n <= lInConceptos; ++n, QryNmBases->Next()) {
+        const double lDbBase = Valor(QryNmBases, "val_base");
+        if (n >= cInParesBase && lInConceptos > cInParesBase) {
+            lDbOtros += lDbBase;
+            continue;
+        }
+        gArNomConc[n - 1] = DescompCadena1era_Muyu(Campo(QryNmBases, "nom_conc"));
+        gArValBase[n - 1] = FormatoMonto(lDbBase);
+    }
+    if (lInConceptos > cInParesBase) {
+        gArNomConc[cInParesBase - 1] = QStringLiteral("OTROS CONCEPTOS");
+        gArValBase[cInParesBase - 1] = FormatoMonto(lDbOtros);
+    }
+}
+
+// Columns 1 to 16 of the current employee, in header order.
+QVector<Variant> TDtmNmTolva::ValoresFila(const QString& pStSeccional, const QString& pStNivel, int pInConsecutivo)
+{
+    const double lDbPces = Valor(QryNmTolva, "VAL_PCES");
+    const double lDbPint = Valor(QryNmTolva, "VAL_PINT");
+    const QString lStLetras = MontoConTextos(lDbPces + lDbPint, gTextosMoneda);
+    const QString lStPeriodo = FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
+        + QStringLiteral(" y el ") + FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_HAST")));
+    const double lDbTrab = Valor(QryNmTolva, "DIA_TRAB");
+    const double lDbNotr = Valor(QryNmTolva, "DIA_NOTR");
+    return {NombreCompleto(QryNmTolva), FormatoCedula(Valor(QryNmTolva, "Cod_empl")), pStSeccional,
+            CampoSiHay(QryBiCargo, "NOM_CARG"), pStNivel, lStPeriodo, TextoNumero(lDbNotr), TextoNumero(lDbTrab),
+            TextoNumero((lDbTrab - lDbNotr) / 360), FormatoMonto(lDbPces), FormatoMonto(lDbPint),
+            FormatoMonto(lDbPces + lDbPint), FormatoMonto(Valor(QryNmTolva, "BAS_LIQU")), Variant(pInConsecutivo),
+            lStLetras, gStFondo};
 }
 
 void TDtmNmTolva::LLenaDocTabla(const TWordDocument& pDocDatos, int pInFila, const QVector<Variant>& pVaValores,

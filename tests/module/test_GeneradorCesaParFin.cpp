@@ -20,6 +20,16 @@ namespace {
 const QString kSinBase =
     QStringLiteral("El Empleado no Tiene Base para la Fecha de Liquidación y/o Tiene Errado el Prototipo Seleccionado");
 
+const QString kOtros = QStringLiteral(
+    "El Empleado Tiene 15 Conceptos de Base; los Conceptos del 13 en Adelante se Suman en OTROS CONCEPTOS");
+
+// An amount of the document's format as a number: 1.234.567,50.
+double Monto(const QString& pStTexto)
+{
+    QString t = pStTexto;
+    return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
 // One resolution of the merged document: its blocks from its title paragraph
 // to the block before the next title.
 struct TResolucion {
@@ -245,9 +255,7 @@ TEST_P(GeneradorCesaParFin, PublicFundRunMergesOneResolutionPerEmployeeWithBases
                                                            + QStringLiteral(" con cédula de ciudadanía número ")));
     }
     EXPECT_FALSE(d.Lineas(d.cuerpo).join('|').contains(QStringLiteral("39.876.543")));
-    EXPECT_EQ(LineasLog(), (QStringList{LineaLog("39876543", kSinBase),
-                                        LineaLog("93000001", QStringLiteral("El Empleado Tiene 15 Conceptos de Base; la "
-                                                                            "Resolución Muestra solo los Primeros 13"))}));
+    EXPECT_EQ(LineasLog(), (QStringList{LineaLog("39876543", kSinBase), LineaLog("93000001", kOtros)}));
     EXPECT_EQ(mensajes, QStringList{QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique")});
     EXPECT_TRUE(forma->BitBtnErrores->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(RutaDatos())) << "the data source is deleted after the run";
@@ -387,6 +395,97 @@ TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenE
     EXPECT_EQ(QStringList(e.begin() + 26, e.end()).join(QString()), QString()) << "pairs beyond the employee's five stay empty";
 }
 
+// One employee whose texts cannot be formed, first, in the middle or last of
+// the written ones: he is in the error log with his identification and the
+// reason and in no resolution; everyone else gets one, numbered on from 25
+// without a gap, and the data source is gone.
+TEST_P(GeneradorCesaParFin, AnEmployeeWhoseTextsCannotBeFormedIsReportedAndTheBatchGoesOn)
+{
+    const QVector<TEmpleadoSel> filas = AbrirTipo(2);
+    QVector<TEmpleadoSel> conBases;
+    for (const TEmpleadoSel& e : filas)
+        if (e.cedula != 39876543)
+            conBases << e;
+    ASSERT_GE(conBases.size(), 3);
+    const std::pair<const char*, qsizetype> casos[] = {{"first", 0}, {"middle", conBases.size() / 2},
+                                                       {"last", conBases.size() - 1}};
+    for (const auto& [caso, lugar] : casos) {
+        SCOPED_TRACE(caso);
+        const TEmpleadoSel malo = conBases[lugar];
+        const QString cedula = QString::number(qint64(malo.cedula));
+        Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET VAL_PCES = VAL_PCES + 1e15 WHERE COD_EMPR = 1 AND "
+                                       "COD_EMPL = %1 AND FEC_CESA = '2025-12-31'").arg(cedula));
+        AbrirTipo(2);
+        QFile::remove(RutaRaiz("abiertos.txt"));
+        mensajes.clear();
+        try { Correr(); } catch (const Exception& e) { ADD_FAILURE() << e.Message().toStdString(); }
+        Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET VAL_PCES = VAL_PCES - 1e15 WHERE COD_EMPR = 1 AND "
+                                       "COD_EMPL = %1 AND FEC_CESA = '2025-12-31'").arg(cedula));
+
+        const QVector<TResolucion> res = Resoluciones(generador::LeerDocx(Mostrado()));
+        QVector<TEmpleadoSel> buenos = conBases;
+        buenos.remove(lugar);
+        ASSERT_EQ(res.size(), buenos.size());
+        for (int i = 0; i < res.size(); ++i) {
+            EXPECT_EQ(res[i].bloques.first().texto, QStringLiteral("RESOLUCIÓN Nº %1  del 15 de enero de 2026").arg(25 + i));
+            EXPECT_TRUE(res[i].Lineas().join('|').contains(QStringLiteral("Que ") + buenos[i].nombre + QLatin1Char(' ')))
+                << buenos[i].nombre.toStdString();
+            EXPECT_FALSE(res[i].Lineas().join('|').contains(malo.nombre));
+        }
+        // The log in selection order: who has no base, the bad employee, and
+        // the one with fifteen concepts unless he is the bad one.
+        QStringList log;
+        for (const TEmpleadoSel& e : filas) {
+            if (e.cedula == 39876543)
+                log << LineaLog("39876543", kSinBase);
+            else if (e.cedula == malo.cedula)
+                log << LineaLog(qPrintable(cedula), QStringLiteral("El monto es demasiado grande para escribirlo en letras"));
+            else if (e.cedula == 93000001)
+                log << LineaLog("93000001", kOtros);
+        }
+        EXPECT_EQ(LineasLog(), log);
+        EXPECT_EQ(mensajes, QStringList{QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique")});
+        EXPECT_TRUE(forma->BitBtnErrores->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(RutaDatos()));
+    }
+}
+
+// More concepts than the data source's 13 pairs: the 13th pair carries the
+// sum of the 13th and all later concepts under "OTROS CONCEPTOS", so that the
+// base rows of every written employee add up to his total base.
+TEST_P(GeneradorCesaParFin, ConceptsBeyondThePairsAreSummedInTheLastPair)
+{
+    AbrirTipo(2);
+    gStInfoSecc = dtm->BuscaInfosecc();
+    gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesapar.doc"));
+    dtm->ConexionWord(QStringLiteral("VRCesapar.doc"), QStringLiteral("fin de año"));
+    libre.InicLog();
+    dtm->QryNmBases->SQL().Add(QStringLiteral(" and a.cod_prot = 1"));
+    dtm->QryNmBases->SQL().Add(QStringLiteral(" order by a.cod_conc"));
+    dtm->CrearCombCorrespondencia();
+
+    const TDocumento fuente = generador::LeerDocx(RutaDatos());
+    ASSERT_FALSE(fuente.cuerpo.isEmpty());
+    const QVector<QVector<QString>>& filas = fuente.cuerpo[0].celdas;
+    ASSERT_GE(filas.size(), 3);
+    bool visto = false;
+    for (int r = 1; r < filas.size(); ++r) {
+        SCOPED_TRACE(filas[r][1].toStdString());
+        double suma = 0;
+        for (int n = 1; n <= 13; ++n)
+            suma += Monto(filas[r][15 + 2 * n]);
+        EXPECT_NEAR(suma, Monto(filas[r][12]), 0.005);
+        if (filas[r][1] != QStringLiteral("93.000.001"))
+            continue;
+        visto = true;
+        // Pair 12 is the 12th concept as it stands; pair 13 the sum of concepts 13 to 15.
+        EXPECT_EQ(filas[r][39], QStringLiteral("61.000,00"));
+        EXPECT_EQ(filas[r][40], QStringLiteral("OTROS CONCEPTOS"));
+        EXPECT_EQ(filas[r][41], QStringLiteral("241.875,00"));
+    }
+    EXPECT_TRUE(visto);
+}
+
 // Type 3 with the public prototype: nobody has bases. Word is quit without a
 // merge, every employee is in the log, the message is shown, nothing is
 // shown as a document and the data source is gone.
@@ -427,7 +526,8 @@ TEST_P(GeneradorCesaParFin, EmptySelectionStopsBeforeTheTemplateIsFetched)
 }
 
 // A failure midway reaches the run's handler: its message goes to the user,
-// the template copy is closed, Word is quit, and no merged document is shown.
+// the template copy is closed, Word is quit, no merged document is shown and
+// the data source is gone.
 TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
 {
     struct TCaso {
@@ -441,6 +541,8 @@ TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
         {"server error in a re-query",
          [](TDtmNmTolva& d, TFrmNmTolva&) { d.QryNmEnti->SQL().SetStrings(1, QStringLiteral("FROM NM_NOEXISTE A,NM_ENTID B")); },
          ""},
+        {"signature picture that cannot be read, after the data source pass",
+         [this](TDtmNmTolva&, TFrmNmTolva&) { gStRutaFirma = RutaRaiz("no-existe.png"); }, ""},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -458,6 +560,8 @@ TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
         }
         EXPECT_TRUE(Combinados().isEmpty());
         EXPECT_EQ(gVaWordApp->Documents().Count(), 0) << "Word was quit";
+        EXPECT_FALSE(QFileInfo::exists(RutaDatos())) << "the data source goes on a failed run too";
+        gStRutaFirma.clear();
         dtm->QryNmEnti->Close();
         dtm->QryNmEnti->SQL().SetText(sentencia);
     }
