@@ -15,27 +15,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace {
-
-// A contract without a severance row reads as zeros and empty dates.
-double Valor(SClientDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? 0 : pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
-}
-
-QString Fecha(SClientDataSet* pQry, const char* pStCampo)
-{
-    return pQry->IsEmpty() ? QString() : FechaLargaCampo(pQry->FieldByName(QString::fromLatin1(pStCampo)));
-}
-
-} // namespace
-
 void TDtmNmTolva::ExportaWordExFallecido()
 {
     const TDateTime lDtFallecido = StrToDate(FrmNmTolva->EdtFecFall->text());
     const QString lStNombre = Campo(QryNmcontr, "NOM_EMPL") + QStringLiteral(" ") + Campo(QryNmcontr, "APE_EMPL");
     const double lDbCedula = QryNmcontr->FieldByName(QStringLiteral("COD_EMPL"))->AsFloat();
     const QString lStContrato = Campo(QryNmcontr, "NRO_CONT");
+    QryNmCesan->Close();
+    QryNmCesan->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
+    QryNmCesan->ParamByName(QStringLiteral("PCODEMPL"))->SetAsFloat(lDbCedula);
+    QryNmCesan->ParamByName(QStringLiteral("PNROCONT"))->SetAsString(lStContrato);
+    QryNmCesan->Open();
+    // Without a severance liquidation there is nothing to recognise: a
+    // definitive resolution of zero pesos for an empty period would be wrong.
+    if (QryNmCesan->IsEmpty())
+        throw Exception(QStringLiteral("El contrato no tiene liquidación de cesantías"));
 
     Tamano(11);
     FuenteArial();
@@ -49,18 +43,15 @@ void TDtmNmTolva::ExportaWordExFallecido()
     Variable(QStringLiteral("Fecres"), FrmNmTolva->EdtFecreso->text());
     Agregar(QStringLiteral("\r"));
 
-    QryNmCesan->Close();
-    QryNmCesan->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
-    QryNmCesan->ParamByName(QStringLiteral("PCODEMPL"))->SetAsFloat(lDbCedula);
-    QryNmCesan->ParamByName(QStringLiteral("PNROCONT"))->SetAsString(lStContrato);
-    QryNmCesan->Open();
     const double lDbTrabajados = Valor(QryNmCesan, "dia_trab");
-    Variable(QStringLiteral("TieServ"), Fecha(QryNmCesan, "fec_desd") + QStringLiteral(" hasta ") + Fecha(QryNmCesan, "fec_hast"));
+    Variable(QStringLiteral("TieServ"), FechaLargaCampo(QryNmCesan->FieldByName(QStringLiteral("fec_desd")))
+                                            + QStringLiteral(" hasta ")
+                                            + FechaLargaCampo(QryNmCesan->FieldByName(QStringLiteral("fec_hast"))));
     gVaWordDoc.Variables().Add(QStringLiteral("DiaInter"), Variant(int(Round(Valor(QryNmCesan, "dia_notr")))));
     gVaWordDoc.Variables().Add(QStringLiteral("DiaLabo"), Variant(int(Round(lDbTrabajados))));
     Variable(QStringLiteral("coeficiente"), FormatoCoeficiente(lDbTrabajados / 360));
 
-    const Variant lVaFin = QryNmCesan->IsEmpty() ? Variant::Null() : QryNmCesan->FieldByName(QStringLiteral("fec_hast"))->Value();
+    const Variant lVaFin = QryNmCesan->FieldByName(QStringLiteral("fec_hast"))->Value();
     DtmGnLibre->ReConsultar(QryNmBases, {Variant(Application->Tag()), Variant(lDbCedula), Variant(lStContrato), lVaFin, lVaFin});
     const double lDbCesantia = Valor(QryNmCesan, "val_pces");
 

@@ -149,9 +149,11 @@ void TDtmNmTolva::Tamano(int pInPuntos) { gVaWordDoc.Range().Paragraphs().Last()
 
 void TDtmNmTolva::FuenteArial() { gVaWordDoc.Range().Font().Name(QStringLiteral("Arial")); }
 
+// Word holds no variable with an empty value (its field shows an error on
+// the next update): an empty text is written as one blank.
 void TDtmNmTolva::Variable(const QString& pStNombre, const QString& pStValor)
 {
-    gVaWordDoc.Variables().Add(pStNombre, pStValor);
+    gVaWordDoc.Variables().Add(pStNombre, pStValor.isEmpty() ? QStringLiteral(" ") : pStValor);
 }
 
 TWordTable TDtmNmTolva::AgregarTabla(int pInFilas, int pInColumnas)

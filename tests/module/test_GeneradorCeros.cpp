@@ -101,8 +101,8 @@ TEST_P(GeneradorCeros, UntypedNumberAndDateAreOneBlank)
     const TDocumento d = Generar();
     EXPECT_EQ(d.variables.at("numreso"), " ");
     EXPECT_EQ(d.variables.at("fecreso"), " ");
-    EXPECT_EQ(d.variables.at("NumRes"), "");
-    EXPECT_EQ(d.variables.at("Fecres"), "");
+    EXPECT_EQ(d.variables.at("NumRes"), " ");
+    EXPECT_EQ(d.variables.at("Fecres"), " ");
     EXPECT_EQ(gStFecReso, "");
 }
 

@@ -305,13 +305,13 @@ TEST_P(GeneradorCesaDef, ZeroValueAndDeceasedTypesLookUpNoResolutionNumber)
     }
 }
 
-TEST_P(GeneradorCesaDef, NullDatesAndDaysPrintAsEmptyTexts)
+TEST_P(GeneradorCesaDef, NullDatesPrintEmptyAndNullDaysAsOneBlank)
 {
     Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET FEC_DESD = NULL, DIA_NOTR = NULL WHERE RMT_CESA = 1"));
     Seleccionar(0, kE01.cedula);
     const TDocumento d = Generar("VCertifCesaDef.doc", QStringLiteral("Certificado... "), QLatin1Char('S'));
     EXPECT_EQ(d.variables.at("FecPeriodo"), " y el 31 de diciembre de 2025");
-    EXPECT_EQ(d.variables.at("DiaInter"), "");
+    EXPECT_EQ(d.variables.at("DiaInter"), " ");   // Word holds no empty variable
     EXPECT_EQ(d.variables.at("coeficiente"), "1,00000");
 }
 

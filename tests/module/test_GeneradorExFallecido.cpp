@@ -75,7 +75,7 @@ TEST_P(GeneradorExFallecido, ResolutionCarriesTheVariablesTablesArticleAndNotifi
 }
 
 // The latest row's days and amount as they reach the variables and the
-// article; a contract without a severance row reads as zeros.
+// article.
 TEST_P(GeneradorExFallecido, DaysCoefficientAndAmountOfTheLatestRow)
 {
     struct TCaso {
@@ -88,7 +88,6 @@ TEST_P(GeneradorExFallecido, DaysCoefficientAndAmountOfTheLatestRow)
          "01 de enero de 2025 hasta 14 de septiembre de 2025", "12", "720", "2,00000", 2798100, 1000000},
         {"UPDATE NM_CESAN SET DIA_TRAB = 359.5, DIA_NOTR = 13.5 WHERE RMT_CESA = 28",
          "01 de enero de 2025 hasta 14 de septiembre de 2025", "14", "360", "0,99861", 2798100, 1000000},
-        {"DELETE FROM NM_CESAN WHERE COD_EMPL = 8765432", " hasta ", "0", "0", "0,00000", 0, 0},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.cambio);
@@ -124,6 +123,38 @@ TEST_P(GeneradorExFallecido, WithoutBasesTheTotalsAreTheFirstTable)
     ASSERT_GE(b.size(), 7);
     EXPECT_EQ(d.Lineas(b).mid(0, 7), (QStringList{"", "", "", "[tabla]", "", "", "RESUELVE"}));
     EXPECT_EQ(b[3].celdas[1], (QVector<QString>{"Total Cesantía ", "$ 1.974.215,00"}));
+}
+
+// The resolution number and date left empty on the form: their variables
+// hold one blank each, as Word can hold no empty variable.
+TEST_P(GeneradorExFallecido, EmptyTypedValuesBecomeVariablesOfOneBlank)
+{
+    forma->Edtnumreso->clear();
+    forma->EdtFecreso->clear();
+    SeleccionarContrato(8, kE20);
+    const TDocumento d = Generar();
+    for (const char* nombre : {"NumRes", "Fecres", "numreso", "fecreso"})
+        EXPECT_EQ(d.variables.at(QString::fromLatin1(nombre)), QStringLiteral(" ")) << nombre;
+}
+
+// A contract without a severance liquidation has nothing to recognise: the
+// run refuses it with its message, and no document is saved or shown.
+TEST_P(GeneradorExFallecido, AContractWithoutSeveranceLiquidationIsRefusedWithoutADocument)
+{
+    Base()->Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE COD_EMPL = 8765432"));
+    SeleccionarContrato(8, kE20);
+    dtm->QryNmcontr->SetFilter(QStringLiteral("COD_EMPL = 8765432"));   // the run documents the first row
+    dtm->QryNmcontr->SetFiltered(true);
+    forma->EdtIdentEmpl->setText(QStringLiteral("51789234"));
+    try {
+        forma->BitBtnPreliminClick(nullptr);
+        ADD_FAILURE() << "the run went on";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("El contrato no tiene liquidación de cesantías"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(PersonalDocumentsFolder()).entryList({QStringLiteral("*.docx")}), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(RutaRaiz("abiertos.txt"))) << "nothing was shown";
 }
 
 // A date of death that does not convert stops the routine before it writes

@@ -213,13 +213,14 @@ TEST_P(GeneradorFonPriv, ResponsiblesSexGivesTheArticle)
     }
 }
 
-TEST_P(GeneradorFonPriv, ObservationNullIsOneBlankAndEmptyStaysEmpty)
+// Word holds no empty variable: a null or empty observation is one blank.
+TEST_P(GeneradorFonPriv, ObservationNullOrEmptyIsOneBlank)
 {
     SeleccionarCespa(kE22.cedula);
     EXPECT_EQ(Resolucion().variables.at("Observa"), " ");
     Base()->Execute(QStringLiteral("UPDATE NM_CESPA SET OBS_SEVA = '' WHERE COD_EMPL = 10234987"));
     SeleccionarCespa(kE22.cedula);
-    EXPECT_EQ(Resolucion().variables.at("Observa"), "");
+    EXPECT_EQ(Resolucion().variables.at("Observa"), " ");
 }
 
 TEST_P(GeneradorFonPriv, CertificateCarriesItsVariablesOnly)
