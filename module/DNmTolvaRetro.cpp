@@ -173,8 +173,12 @@ void TDtmNmTolva::AnteriorRetro(TDatosRetro& r, double& pDbDiasAnteriores)
     r.resolAnterior = QStringLiteral("Resol ") + TextoCampo(QryNmCesaAnt, "nro_reso");
     r.periodoAnterior = FechaCorta(QryNmCesaAnt, "fec_desd") + QStringLiteral(" al  ") + FechaCorta(QryNmCesaAnt, "fec_hast");
     r.tiempoAnterior = DividirDias(pDbDiasAnteriores);
-    const TDateTime lDtFin = QryNmCesaAnt->FieldByName(QStringLiteral("fec_hast"))->AsDateTime();
-    r.periodoActual = DateToStr(lDtFin + DesfaseInicio(lDtFin)) + QStringLiteral(" al  ") + lStHasta;
+    // A previous row without its end date gives no start for this period:
+    // it prints empty, as every other date not on record.
+    const TField* lFin = QryNmCesaAnt->FieldByName(QStringLiteral("fec_hast"));
+    const TDateTime lDtFin = lFin->AsDateTime();
+    const QString lStDesde = lFin->IsNull() ? QString() : DateToStr(lDtFin + DesfaseInicio(lDtFin));
+    r.periodoActual = lStDesde + QStringLiteral(" al  ") + lStHasta;
 }
 
 void TDtmNmTolva::VariablesRetro(const TDatosRetro& r)

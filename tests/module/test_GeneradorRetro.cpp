@@ -426,6 +426,17 @@ TEST_P(GeneradorRetro, WithoutAnEarlierPeriodTheEmployeesEarlierContractIsSettle
     EXPECT_EQ(s[1].celdas.value(1).value(0), "Resol 3187");
 }
 
+// The previous row of E07 without its end date: its period and the start of
+// the current one print empty, as the other dates not on record.
+TEST_P(GeneradorRetro, APreviousRowWithoutEndDateLeavesTheCurrentStartEmpty)
+{
+    Base()->Execute(QStringLiteral("UPDATE NM_CESAN SET FEC_HAST = NULL WHERE COD_EMPR = 1 AND RMT_CESA = 20"));
+    const TDocumento d = Generar(5, 70123987);
+    const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
+    ASSERT_GE(b.size(), 2);
+    EXPECT_EQ(b[1].celdas.mid(2, 2), (TCeldas{{"01/04/1995 al  ", "30", "0", "0"}, {" al  31/12/2025", "0", "9", "0"}}));
+}
+
 // E92A has no earlier liquidation at all: its own period from its first
 // day, no previous resolution, nothing deducted, no partial payment.
 TEST_P(GeneradorRetro, DefinitiveResolutionWithoutAnyEarlierLiquidation)
