@@ -214,6 +214,7 @@ private:
     SDatabase* ConexionLibre();
 
     bool gBoCacheLogErrores = false;
+    SDatabase* gDbLogCache = nullptr;  // where the cache applies: the database of the last InicLog
     static constexpr int CantidadCronometros = 5;
     std::array<TDateTime, CantidadCronometros> gDtCronometros{};
 };

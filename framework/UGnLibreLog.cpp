@@ -102,6 +102,8 @@ void TDtmGnLibre::InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, i
     InicLog();
     for (SQuery* lQry : findChildren<SQuery*>(QString(), Qt::FindDirectChildrenOnly))
         lQry->Connection = pDataBase;
+    // The cache keeps this database: InicBanderas moves the queries, not it.
+    gDbLogCache = pDataBase;
     if (Trim(gStCodProg).isEmpty())
         gStCodProg = NombreEjecutable();
 
@@ -220,13 +222,13 @@ void TDtmGnLibre::AplicarLogCache()
     if (!QryInsGnDlogeCache->Active() || QryInsGnDlogeCache->IsEmpty())
         return;
     try {
-        EnTransaccion(QryGnDlogeIns->Connection, [this] {
+        EnTransaccion(gDbLogCache, [this] {
             for (QryInsGnDlogeCache->First(); !QryInsGnDlogeCache->Eof(); QryInsGnDlogeCache->Next()) {
                 QVector<Variant> lVaValores;
                 for (const char* lStCampo : {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_LOGP", "COD_USUA",
                                              "COD_PROG", "FEC_PROC", "RMT_THRD", "TXT_ERRO", "RMT_ERRO"})
                     lVaValores << QryInsGnDlogeCache->FieldByName(QString::fromLatin1(lStCampo))->Value();
-                QryGnDlogeIns->Connection->ExecSQL(QryGnDlogeIns->SQL().Text(), lVaValores);
+                gDbLogCache->ExecSQL(QryGnDlogeIns->SQL().Text(), lVaValores);
             }
         });
     } catch (const Exception&) {

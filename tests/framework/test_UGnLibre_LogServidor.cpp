@@ -8,6 +8,7 @@
 #include "test_UGnLibre_Instalacion.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,6 +245,32 @@ TEST_P(LogServidor, ANewInicLogWritesDirectlyAndLeavesTheCacheForTheNextApply)
     m_lib->AplicarLogCache();
     EXPECT_EQ(Textos().size(), 3);
     EXPECT_EQ(Filas(QStringLiteral("WHERE RMT_LOGP = 501")).rows.size(), 2);
+}
+
+// The flags pointed at another database: the cache's pending lines still go
+// to the log's own database, where InicLog pointed them.
+TEST_P(LogServidor, CachedLinesGoToTheLogsDatabaseWhereverTheFlagsGo)
+{
+    Iniciar(true);
+    m_lib->GrabarLogQ2(QStringLiteral("antes de las banderas"));
+    QTemporaryDir lDir;
+    SDatabase lOtra;
+    lOtra.DriverName = QStringLiteral("SQLite");
+    lOtra.Params.Add(QStringLiteral("Database=") + lDir.filePath(QStringLiteral("banderas.db")));
+    lOtra.Open();
+    lOtra.ExecSQL(QStringLiteral("CREATE TABLE GN_DLOGE (ACT_USUA TEXT, ACT_HORA TEXT, ACT_ESTA TEXT, COD_EMPR INTEGER,"
+                                 " RMT_LOGP INTEGER, COD_USUA TEXT, COD_PROG TEXT, FEC_PROC TEXT, RMT_ERRO INTEGER,"
+                                 " RMT_THRD INTEGER, TXT_ERRO TEXT)"));
+    m_lib->InicBanderas(lDir.filePath(QStringLiteral("banderas.txt")), &lOtra, QStringLiteral("ADMIN"), kFecProc);
+    m_lib->GrabarLogQ2(QStringLiteral("despues de las banderas"));
+    m_lib->AplicarLogCache();
+    EXPECT_EQ(Pendientes(), 0);
+    QStringList lTextos = Textos();
+    lTextos.sort();
+    EXPECT_EQ(lTextos, (QStringList{QStringLiteral("antes de las banderas"), QStringLiteral("despues de las banderas")}));
+    EXPECT_EQ(lOtra.connection().Query(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE")).rows.value(0).value(0).toInt(), 0);
+    m_lib->CerrarBanderas(0, 0);
+    Iniciar(false);   // the library's queries back on its own database before the other one goes
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, LogServidor, ::testing::Values(Motor::SQLite, Motor::PostgreSQL),
