@@ -400,6 +400,13 @@ std::vector<std::string> DocumentState::HeaderFooterParts() const
     return parts;
 }
 
+std::string DocumentState::StylesPart() const
+{
+    const std::string part = package.RelationshipTarget(
+        MainRelsPart(), "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", FolderOf(mainPart));
+    return package.Has(part) ? part : std::string();
+}
+
 QByteArray DocumentState::SettingsXml(const std::string& settingsPart) const
 {
     pugi::xml_document settings;

@@ -110,6 +110,7 @@ struct DocumentState {
     void AddRelationshipNamespace();
     std::string MainRelsPart() const;
     std::vector<std::string> HeaderFooterParts() const;  // the main part's root declares r: and wp:
+    std::string StylesPart() const;  // empty when the package has none
 
     // Serialises the document into a package file.
     void WriteTo(const QString& path) const;

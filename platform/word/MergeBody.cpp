@@ -123,6 +123,8 @@ MergeBody::MergeBody(const DocumentState& mainDocument)
     pugi::xml_document scratch;
     xml_node body = scratch.append_copy(mainDocument.body);
     m_fieldNames = MarkFields(body);
+    const std::string stylesPart = mainDocument.StylesPart();
+    m_runStyles = ShareRunProperties(body, stylesPart, stylesPart.empty() ? QByteArray() : mainDocument.package.Part(stylesPart));
     // Word wants paragraph identities unique; the copies would repeat them.
     for (pugi::xpath_node n : body.select_nodes(".//*[@w14:paraId or @w14:textId]")) {
         n.node().remove_attribute("w14:paraId");

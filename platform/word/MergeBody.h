@@ -5,6 +5,7 @@
 // written: nothing holds the merged text as a whole.
 #include "DocxPackage.h"
 #include "MergeData.h"
+#include "RunStyles.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     const QStringList& FieldNames() const { return m_fieldNames; }
     void SetRecords(MergeData data) { m_data = std::move(data); }
     size_t RecordCount() const { return m_data.records; }
+    // The styles the copies' run properties became; the merged package stores them.
+    const TRunStyles& RunStyles() const { return m_runStyles; }
 
     DocxPackage::StreamedPart Stream(const std::string& partName) const;
 
@@ -37,5 +40,6 @@ private:
     std::string m_tail;
     int m_drawingsPerCopy = 0;
     QStringList m_fieldNames;
+    TRunStyles m_runStyles;
     MergeData m_data;
 };

@@ -182,6 +182,8 @@ void TWordMailMerge::Execute(bool) const
     auto result = std::make_shared<DocumentState>();
     result->app = app;
     result->package = doc.package;
+    if (!body->RunStyles().part.empty())
+        result->package.SetPart(body->RunStyles().part, body->RunStyles().xml);
     result->mainPart = doc.mainPart;
     result->merged = std::move(body);
     result->name = QStringLiteral("Documento%1").arg(++app->untitled);

@@ -60,6 +60,11 @@ void WriteTemplate(const QString& path, const TemplateSpec& spec)
         parts["word/settings.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:settings" + kNamespaces
             + "><w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"708\"/><w:compat/><w:rsids><w:rsidRoot w:val=\"00A1\"/></w:rsids></w:settings>";
     }
+    if (!spec.styles.empty()) {
+        types += "<Override PartName=\"/word/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>";
+        rels += "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>";
+        parts["word/styles.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles" + kNamespaces + ">" + spec.styles + "</w:styles>";
+    }
     if (!spec.footer.empty()) {
         types += "<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>";
         rels += "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>";

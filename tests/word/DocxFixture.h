@@ -14,6 +14,7 @@ struct TemplateSpec {
     std::string footer;             // inside w:ftr; empty: no footer part
     std::string pageNumbering;      // a w:pgNumType after the page margins
     bool withSettings = true;
+    std::string styles;             // inside w:styles; empty: no styles part
     std::string mainContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 };
 

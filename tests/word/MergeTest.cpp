@@ -276,6 +276,87 @@ namespace {
 
 // A data source is read as a stream, without the bounds of a whole package,
 // so one that inflates far beyond any document (a zip bomb) is refused.
+// What a run or paragraph mark shows: the document's defaults, under its
+// character style's properties, under its own; by element name.
+std::map<std::string, std::string> Resolved(pugi::xml_node rPr, pugi::xml_node styles)
+{
+    std::map<std::string, std::string> props;
+    const auto take = [&props](pugi::xml_node block) {
+        for (pugi::xml_node c : block.children())
+            if (std::string(c.name()) != "w:rStyle") {
+                std::ostringstream xml;
+                c.print(xml, "", pugi::format_raw);
+                props[c.name()] = xml.str();
+            }
+    };
+    take(styles.child("w:docDefaults").child("w:rPrDefault").child("w:rPr"));
+    const std::string style = rPr.child("w:rStyle").attribute("w:val").value();
+    for (pugi::xml_node s : styles.children("w:style"))
+        if (!style.empty() && style == s.attribute("w:styleId").value())
+            take(s.child("w:rPr"));
+    take(rPr);
+    return props;
+}
+
+// The run properties every copy repeats become character styles (a
+// paragraph mark that repeats the defaults loses them), so that copies are
+// small; every run and mark still shows what the main document gave it.
+TEST_F(MergeTest, RepeatedRunPropertiesBecomeStylesThatShowTheSame)
+{
+    const std::string arial = "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>";
+    const auto props = [&arial](int halfPoints, const std::string& more = "") {
+        return "<w:rPr>" + more + arial + "<w:sz w:val=\"" + std::to_string(halfPoints) + "\"/><w:szCs w:val=\""
+            + std::to_string(halfPoints) + "\"/></w:rPr>";
+    };
+    const auto run = [](const std::string& rPr, const std::string& text) {
+        return "<w:r>" + rPr + "<w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+    };
+    const auto field = [](const std::string& rPr, const std::string& name) {
+        return "<w:fldSimple w:instr=\" MERGEFIELD " + name + " \"><w:r>" + rPr + "<w:t>«" + name + "»</w:t></w:r></w:fldSimple>";
+    };
+    TemplateSpec spec;
+    spec.styles = "<w:docDefaults><w:rPrDefault><w:rPr>" + arial + "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
+                  "</w:rPr></w:rPrDefault></w:docDefaults>"
+                  "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>";
+    spec.body = "<w:p><w:pPr><w:jc w:val=\"both\"/>" + props(22) + "</w:pPr>" + run(props(22), "Que ")
+        + field(props(22), "NomEmple") + run(props(22), " tiene derecho") + "</w:p>"
+        + "<w:p><w:pPr>" + props(18) + "</w:pPr>" + run(props(18, "<w:b/>"), "Días: ") + field(props(18), "dial")
+        + run(props(18), " laborados") + run(props(18, "<w:b/>"), " de ") + run(props(18, "<w:b/>"), "360") + "</w:p>"
+        + "<w:p>" + run("<w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"16\"/></w:rPr>", "única") + "</w:p>";
+    m_main = NewDocument(spec);
+    FillDataSource(QStringLiteral("NomEmple,dial"), {{QStringLiteral("ANA"), QStringLiteral("360")},
+                                                     {QStringLiteral("LUIS"), QStringLiteral("355")}});
+    m_main.MailMerge().Destination(TWordMailMerge::wdSendToNewDocument);
+    m_main.MailMerge().Execute(false);
+    const SavedPackage saved = SaveAndRead(m_app.ActiveDocument(), QStringLiteral("combinado.docx"));
+    pugi::xml_document mergedXml, stylesXml, mainXml, mainStylesXml;
+    const pugi::xml_node body = saved.Xml("word/document.xml", mergedXml).child("w:body");
+    const pugi::xml_node styles = saved.Xml("word/styles.xml", stylesXml);
+    const SavedPackage main = SaveAndRead(m_main, QStringLiteral("principal.docx"));
+    const pugi::xml_node mainBody = main.Xml("word/document.xml", mainXml).child("w:body");
+    const pugi::xml_node mainStyles = main.Xml("word/styles.xml", mainStylesXml);
+
+    const auto mainParas = All(mainBody, "w:p");
+    const auto paras = All(body, "w:p");
+    ASSERT_EQ(paras.size(), 2 * mainParas.size());
+    for (size_t p = 0; p < paras.size(); ++p) {
+        const pugi::xml_node mainPara = mainParas[p % mainParas.size()];
+        SCOPED_TRACE("paragraph " + std::to_string(p));
+        EXPECT_EQ(Resolved(paras[p].child("w:pPr").child("w:rPr"), styles),
+                  Resolved(mainPara.child("w:pPr").child("w:rPr"), mainStyles));
+        const auto runs = All(paras[p], ".//w:r");
+        const auto mainRuns = All(mainPara, ".//w:r");
+        ASSERT_EQ(runs.size(), mainRuns.size());
+        for (size_t r = 0; r < runs.size(); ++r)
+            EXPECT_EQ(Resolved(runs[r].child("w:rPr"), styles), Resolved(mainRuns[r].child("w:rPr"), mainStyles)) << r;
+    }
+    EXPECT_EQ(TextOf(paras[4]), QStringLiteral("Días: 355 laborados de 360"));
+    // Only the run whose properties occur once keeps them; the mark of the defaults has none.
+    EXPECT_EQ(All(body, ".//w:r/w:rPr/w:sz").size(), 2u);
+    EXPECT_EQ(All(body, ".//w:pPr/w:rPr").size(), 2u) << "the 9-point marks keep theirs";
+    EXPECT_EQ(All(body, ".//w:r/w:rPr/w:b").size(), 6u) << "bold stays on the runs";
+}
+
 TEST_F(MergeTest, DataSourceInflatingBeyondAnyDocumentIsRefused)
 {
     Field(QStringLiteral("NomEmple"));
