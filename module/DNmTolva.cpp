@@ -206,6 +206,9 @@ void TDtmNmTolva::CrearSelecciones()
               {"COD_CARG", ftString, 6, "Cargo"},
               {"NOM_CARG", ftString, 40, "Nombre Cargo"},
               {"FEC_CESA", ftDateTime, 0, "Fecha Cesantias"}});
+    // Its grid is the selection of types 7 and 8: the count tells its rows too.
+    QryNmcontr->AfterOpen = [this](TDataSet* DataSet) { MostrarCantidad(DataSet); };
+    QryNmcontr->AfterClose = [this](TDataSet* DataSet) { MostrarCantidad(DataSet); };
     DtsNmContr = CrearFuente(QStringLiteral("DtsNmContr"), QryNmcontr);
 }
 

@@ -712,6 +712,9 @@ void TFrmNmTolva::ConfigurarGrillas(bool pBoGeneral)
     if (pBoGeneral && (gInTipReso == rsCerosCongelados || gInTipReso == rsExFallecido)) {
         Mostrar({DBGFrm, VDgNmcespa, DBQbe1, DBQbe2}, false);
         VDgNmcontr->setVisible(true);
+        // The lists this layout hides go too: no run may take an earlier type's rows.
+        DtmNmTolva->QryNmCespa->Close();
+        DtmNmTolva->QryNmTolva->Close();
         lContr->Close();
         lContr->SetCommandText(kContr);
         VLDBQbe1->SetDataset(lContr);
@@ -788,9 +791,24 @@ QString TFrmNmTolva::CodiUsua() const { return gStUsuarioActivo; }
 
 // ---------------------------------------------------------------- company, seccional, responsibles, prototype
 
+SClientDataSet* TFrmNmTolva::SeleccionDelTipo() const
+{
+    if (gInTipReso == rsFonPrivCongelados)
+        return DtmNmTolva->QryNmCespa;
+    if (gInTipReso == rsCerosCongelados || gInTipReso == rsExFallecido)
+        return DtmNmTolva->QryNmcontr;
+    return DtmNmTolva->QryNmTolva;
+}
+
 void TFrmNmTolva::cmbEmpresaChange(QObject* Sender)
 {
+    // Every list holds the previous company's rows; the ancestor then opens
+    // QryNmTolva empty for the new one, which stays only where the type shows it.
+    for (SClientDataSet* lQry : {DtmNmTolva->QryNmTolva, DtmNmTolva->QryNmCespa, DtmNmTolva->QryNmcontr})
+        lQry->Close();
     TfrmFormaReporte::cmbEmpresaChange(Sender);
+    if (SeleccionDelTipo() != DtmNmTolva->QryNmTolva)
+        DtmNmTolva->QryNmTolva->Close();
     DBQbe2->Empresa = gStEmpresa;
     VLDBQbe1->Empresa = gStEmpresa;
     AsignarEnlaces();
@@ -1119,8 +1137,8 @@ void TFrmNmTolva::ValidarResolucion()
         {EdtIdentEmpl->text().isEmpty(), "Debe Escojer un Responsable para Resolución"},
         {t != rsCerosCongelados && t != rsExFallecido && EdtCodRespc->text().isEmpty(),
          "Debe Escojer un Responsable para la Certificación"},
-        {Filas(DtmNmTolva->QryNmTolva) + Filas(DtmNmTolva->QryNmCespa) + Filas(DtmNmTolva->QryNmcontr) == 0,
-         "Debe selecionar un empleado"},
+        // Only the list the type shows: rows another type or the ancestor's QBE left open give no resolution.
+        {Filas(SeleccionDelTipo()) == 0, "Debe selecionar un empleado"},
     };
     for (const auto& [lBoFalta, lStMensaje] : lChequeos)
         if (lBoFalta)
@@ -1242,9 +1260,6 @@ void TFrmNmTolva::Despachar()
     case rsCesaParPublicos:
     case rsCesaParPrivados: {
         SClientDataSet* q = DtmNmTolva->QryNmTolva;
-        // The merge documents this selection only: another type's rows give no resolution.
-        if (q->IsEmpty())
-            throw Exception(QStringLiteral("Debe selecionar un empleado"));
         DtmGnLibre->InicLog();
         AbrirPlantilla(QStringLiteral("VRCesapar.doc"), q->FieldByName(QStringLiteral("DtfNomEmpl"))->AsString() +
                                                             QLatin1Char(' ') +

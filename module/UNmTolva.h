@@ -217,6 +217,8 @@ private:
     void ConfigurarGrillas(bool pBoGeneral);
     void MostrarSegunTipo();
     void AjustarAlturas();
+    // The selection list the current type shows (and runs on).
+    SClientDataSet* SeleccionDelTipo() const;
 
     void ConstruirSuperior();
     void ConstruirLiquidacion();

@@ -300,11 +300,13 @@ TEST_P(ModuloServidor, TheRecordCountLabelFollowsTheSelectionOpenedOrClosedLast)
     dtm->QryNmTolva->Close();
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (0 Reg.)"));
 
-    // the list of types 7 and 8 leaves the label alone
-    lblCantidad.setText(QStringLiteral("x"));
+    // the list of types 7 and 8 is a selection shown too
     dtm->QryNmcontr->Open();
+    ASSERT_GT(dtm->QryNmcontr->RecordCount(), 0);
+    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (%1 Reg.)").arg(dtm->QryNmcontr->RecordCount()));
     dtm->QryNmcontr->Close();
-    EXPECT_EQ(lblCantidad.text(), QStringLiteral("x"));
+    EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (0 Reg.)"));
+    dtm->QryNmCespa->Open();
 
     dtm->QryNmCespa->Close();
     EXPECT_EQ(lblCantidad.text(), QStringLiteral("Selección de Empleados (0 Reg.)"));
