@@ -96,7 +96,8 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
         gVaWordPlan = lPlan;
         gVaSeleccion = lApp->Selection();
         gVaWordDoc = lApp->Documents().Item(1);
-        gVaWordDoc.SaveAs(NomDocu);
+        // The employee's name names the file, it never places it.
+        gVaWordDoc.SaveAs(DocumentFileName(NomDocu));
         gVaCombinar = gVaWordPlan.MailMerge();
     } catch (const Exception&) {
         if (lPlan.IsAssigned())

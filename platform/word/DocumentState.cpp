@@ -78,12 +78,21 @@ const char* const kBlankDocument =
 
 QString UntitledPath(const QString& name)
 {
-    const QString folder = PersonalDocumentsFolder();
-    QDir().mkpath(folder);
-    QString path = folder + QLatin1Char('/') + name + QStringLiteral(".docx");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder + QLatin1Char('/') + name + QStringLiteral(" (%1).docx").arg(n);
-    return path;
+    return DocumentState::NewSavePathFor(name, QString());
+}
+
+// A file there (a dangling link too), or a document of this or another
+// desk holding it while its save waits aside (".~NAME.docx.XXXXXX").
+bool NameTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return true;
+    const QString aside = QStringLiteral(".~") + info.fileName() + QLatin1Char('.');
+    const QStringList held = QDir(info.absolutePath()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
+    return std::any_of(held.begin(), held.end(), [&aside](const QString& f) {
+        return f.size() == aside.size() + 6 && f.startsWith(aside);
+    });
 }
 
 }  // namespace
@@ -249,21 +258,58 @@ QString DocumentState::LocalPath(const QString& path)
     return windows.match(path).hasMatch() ? MapSuitePath(path) : path;
 }
 
+QString DocumentState::FileNameFor(const QString& text)
+{
+    QString name = text;
+    for (QChar& ch : name)
+        if (ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('_');
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    QStringList parts = name.split(separators);
+    for (QString& part : parts)
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            part = QStringLiteral("_");
+    name = parts.join(QLatin1Char('_'));
+    for (qsizetype i = 0; i < name.size() && name[i] == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("_") : name;
+}
+
+bool DocumentState::LiesIn(const QString& path, const QString& folder)
+{
+    const QFileInfo file(QDir::cleanPath(path));
+    return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath())
+        && !file.fileName().isEmpty() && !file.fileName().startsWith(QLatin1Char('.'));
+}
+
 QString DocumentState::SavePathFor(const QString& name)
 {
     QString path = LocalPath(name);
     if (!QDir::isAbsolutePath(path)) {
-        // A bare name: separators in it (from people's names, say) must not lead elsewhere.
-        for (QChar& ch : path)
-            if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20)
-                ch = QLatin1Char('_');
+        // A bare name, from people's names say, is a name and nothing else.
+        const QString folder = PersonalDocumentsFolder();
         // Word's default folder always exists; here it may still have to be made.
-        QDir().mkpath(PersonalDocumentsFolder());
-        path = PersonalDocumentsFolder() + QLatin1Char('/') + path;
+        QDir().mkpath(folder);
+        path = folder + QLatin1Char('/') + FileNameFor(path);
+        if (!LiesIn(path, folder))
+            throw EOleException(QStringLiteral("El nombre del documento %1 no queda en la carpeta de documentos %2")
+                                    .arg(name, QDir::toNativeSeparators(folder)));
     }
     if (!path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) && !path.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive))
         path += QStringLiteral(".docx");
     return path;
+}
+
+QString DocumentState::NewSavePathFor(const QString& name, const QString& own)
+{
+    const QString path = SavePathFor(name);
+    if (QDir::isAbsolutePath(LocalPath(name)))
+        return path;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    QString free = path;
+    for (int n = 2; free != own && NameTaken(free); ++n)
+        free = path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
+    return free;
 }
 
 void DocumentState::CheckOpen() const

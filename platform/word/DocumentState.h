@@ -85,8 +85,20 @@ struct DocumentState {
     // A new empty document: one empty paragraph, Letter paper.
     static std::shared_ptr<DocumentState> Blank();
     // Where a document given `name` is written: a bare name goes into the
-    // user's documents folder; ".docx" is added unless it ends in ".docx" or ".doc".
+    // user's documents folder as FileNameFor makes it; ".docx" is added
+    // unless it ends in ".docx" or ".doc". A path is the caller's choice.
     static QString SavePathFor(const QString& name);
+    // As SavePathFor, but a bare name never takes the place of a file
+    // already there, nor of another document's pending save: it gets the
+    // next free name, "NAME (2).docx", "NAME (3).docx"... `own` is the
+    // document's present file, which it may keep.
+    static QString NewSavePathFor(const QString& name, const QString& own);
+    // A text as a file name that stays in its folder: separators and the
+    // path steps "." and ".." become "_", so do control characters and
+    // leading dots (no hidden file); an empty text gives "_".
+    static QString FileNameFor(const QString& text);
+    // Whether `path` names a visible file directly inside `folder`.
+    static bool LiesIn(const QString& path, const QString& folder);
     // A path as the module may give it: the suite's Windows folders become
     // the folders they map to here.
     static QString LocalPath(const QString& path);

@@ -41,7 +41,7 @@ void TWordDocument::Select() const
 void TWordDocument::SaveAs(const QString& fileName) const
 {
     DocumentState& d = Checked(m_doc);
-    const QString path = DocumentState::SavePathFor(fileName);
+    const QString path = DocumentState::NewSavePathFor(fileName, d.fullName);
     d.SaveTo(path);
     d.fullName = path;
     d.name = QFileInfo(path).fileName();
@@ -52,7 +52,7 @@ void TWordDocument::Save() const
 {
     DocumentState& d = Checked(m_doc);
     // Always under the name, also for a document not yet written into.
-    const QString path = d.fullName.isEmpty() ? DocumentState::SavePathFor(d.name) : d.fullName;
+    const QString path = d.fullName.isEmpty() ? DocumentState::NewSavePathFor(d.name, QString()) : d.fullName;
     d.WriteTo(path);
     d.DiscardAside();
     d.fullName = path;
@@ -148,6 +148,11 @@ void TWordDocument::PrintOut(bool, bool, int range, const QString& outputFileNam
     const QString file = work.filePath(QFileInfo(DocumentState::SavePathFor(d.name)).fileName());
     d.WriteTo(file);
     PrintDocumentFile(file, std::max(1, copies));
+}
+
+QString DocumentFileName(const QString& text)
+{
+    return DocumentState::FileNameFor(text);
 }
 
 const std::shared_ptr<DocumentState>& TWordDocument::State() const

@@ -22,8 +22,10 @@ public:
 
     // Makes it the active document with its whole story selected.
     void Select() const;
-    // Writes the document. A bare name goes into the user's documents folder;
-    // ".docx" is added unless the name ends in ".docx" or ".doc". A document
+    // Writes the document. A bare name goes into the user's documents folder
+    // and never replaces a file there: taken, it becomes "NAME (2).docx",
+    // "NAME (3).docx"... (a path with a folder is written as given); ".docx"
+    // is added unless the name ends in ".docx" or ".doc". A document
     // made from a template and saved before anything is written into it is
     // held aside until it is saved again, shown, printed or closed with
     // saving; closed without, it leaves no file under the name.
@@ -54,3 +56,7 @@ public:
 private:
     std::shared_ptr<DocumentState> m_doc;
 };
+
+// The bare file name a text gives a document (see SaveAs): a person's name
+// from the database, say, made a name that cannot lead out of the folder.
+QString DocumentFileName(const QString& text);

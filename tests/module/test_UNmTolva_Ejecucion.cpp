@@ -240,6 +240,7 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
                                   + lQry->FieldByName(QStringLiteral("APE_EMPL"))->AsString();
         const QString lStArchivo = lDocumentos.filePath(lStNombre + QStringLiteral(".docx"));
         QFile::remove(lStArchivo);
+        QFile::remove(lDocumentos.filePath(lStNombre + QStringLiteral(" (2).docx")));
         if (lBoAnterior) {
             ASSERT_TRUE(lDocumentos.mkpath(QStringLiteral(".")));
             QFile lViejo(lStArchivo);
@@ -267,8 +268,18 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
         Preliminar();
         QCoreApplication::processEvents();
         EXPECT_TRUE(MensajesMostrados().isEmpty()) << Mostrados();
+        // An old document stays as it was; the new one goes beside it.
+        const QString lStLleno = gVaWordDoc.FullName();
+        if (lBoAnterior) {
+            EXPECT_EQ(lStLleno, lDocumentos.filePath(lStNombre + QStringLiteral(" (2).docx")));
+            QFile lViejo(lStArchivo);
+            ASSERT_TRUE(lViejo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lViejo.readAll(), lAnterior);
+        } else {
+            EXPECT_EQ(lStLleno, lStArchivo);
+        }
         DocxPackage lLleno;
-        ASSERT_TRUE(lLleno.Read(lStArchivo));
+        ASSERT_TRUE(lLleno.Read(lStLleno));
         EXPECT_TRUE(QString::fromUtf8(lLleno.Part("word/document.xml")).contains(lStNombre));
         EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
     }

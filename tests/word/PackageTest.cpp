@@ -121,7 +121,7 @@ TEST_F(WordTest, SaveAsPlacesBareNamesInTheDocumentsFolder)
     struct Case { QString given; QString file; };
     const Case cases[] = {
         {QStringLiteral("Resolución PÉREZ ANA vnmtest"), QStringLiteral("Resolución PÉREZ ANA vnmtest.docx")},
-        {QStringLiteral("../fuera/vnmtest"), QStringLiteral(".._fuera_vnmtest.docx")},
+        {QStringLiteral("../fuera/vnmtest"), QStringLiteral("__fuera_vnmtest.docx")},
         {QStringLiteral("Datos vnmtest.doc"), QStringLiteral("Datos vnmtest.doc")},
     };
     TWordDocument doc = NewDocument();
