@@ -1,7 +1,9 @@
 #pragma once
 // Text held deflated in blocks while a document is open: the finished rows of
-// a long table take a small part of their size. Each block inflates on its
-// own, so a save can read them side by side.
+// a long table take a small part of their size. Blocks are deflated by a
+// thread apart while more text comes in, and each inflates on its own, so a
+// save can read them side by side.
+#include <future>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@ class KeptText {
 public:
     // Where more text goes; Seal afterwards.
     std::string& Open() { return m_open; }
-    // Deflates the open text into a block once it is large enough.
+    // Hands the open text to a block once it is large enough; the block is deflated meanwhile.
     void Seal();
     // Pieces in order: the blocks, then the open text.
     size_t Pieces() const { return m_blocks.size() + 1; }
@@ -20,7 +22,7 @@ public:
 
 private:
     struct Block {
-        std::string deflated;
+        std::shared_future<std::string> deflated;  // raises what deflating raised
         size_t size = 0;
     };
     std::vector<Block> m_blocks;
