@@ -3,6 +3,7 @@
 #include "SDCOMConnection.h"
 #include "SysUtils.h"
 
+#include "FileWriting.h"
 #include <QSaveFile>
 
 namespace {
@@ -61,6 +62,6 @@ void GuardarDatosEnArchivo(const QString& pStLocal, const Variant& pVaDatos)
 void EscribirVariantEnStream(const Variant& pVaDatos, QIODevice& pStream)
 {
     const TByteArray lBytes = BytesDe(pVaDatos);
-    if (pStream.write(lBytes) != lBytes.size())
+    if (!WriteAll(pStream, lBytes))
         throw EWriteError(QStringLiteral("Error al escribir en el flujo: %1").arg(pStream.errorString()));
 }

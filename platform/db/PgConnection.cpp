@@ -240,7 +240,11 @@ QString TPgConnection::failure(const PGresult* res)
         message = QStringLiteral("Se perdió la conexión con PostgreSQL; se restablecerá en la próxima operación: %1")
                       .arg(message);
     } else if (m_access && QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "") == "57014") {
-        message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
+        // The engine cancels for the timeout and at someone's request alike (in the server's language):
+        // the time taken tells them apart.
+        message = m_started.isValid() && m_started.elapsed() >= m_access->timeoutMs
+                      ? QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0)
+                      : QStringLiteral("La consulta fue cancelada en el servidor: %1").arg(message);
     }
     return message;
 }
@@ -258,6 +262,7 @@ PGresult* TPgConnection::run(const QString& sql, const QVector<Variant>& params,
     ParamBuffers texts = paramTexts(params);
     QByteArray text = parsed.text.toUtf8();
     reconnectIfLost();
+    m_started.start();
     const bool mayWrite = !readOnly && !m_inTransaction;
     if (mayWrite)
         command("SET default_transaction_read_only = off");
@@ -281,6 +286,7 @@ TDataPacket TPgConnection::clientQuery(const QString& sql, const QVector<Variant
     const ParamBuffers texts = paramTexts(params);
     const QByteArray text = parsed.text.toUtf8();
     reconnectIfLost();
+    m_started.start();
     TClientStatement statement{text, m_prepared.value(text), !m_inTransaction};
     if (statement.name.empty()) {
         if (m_prepared.size() >= kMaxPrepared) {

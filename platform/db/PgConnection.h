@@ -5,6 +5,7 @@
 // from the statement, refusing a value that does not convert.
 #include "DbConnection.h"
 #include <QHash>
+#include <QElapsedTimer>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,7 @@ private:
     pg_conn* m_conn = nullptr;
     bool m_inTransaction = false;
     std::optional<TClientAccess> m_access;  // set on a client connection
+    QElapsedTimer m_started;                // since the current statement was sent
     // Client statements prepared on this session, by text; a bound keeps a client that sends ever new texts small.
     static constexpr int kMaxPrepared = 500;
     QHash<QByteArray, std::string> m_prepared;

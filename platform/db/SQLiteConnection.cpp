@@ -223,14 +223,33 @@ void TSQLiteConnection::fail(const QString& context) const
         message = TooManyBytesMessage(m_access->byteLimit);
     else if (sqlite3_errcode(m_db) == SQLITE_INTERRUPT && m_access)
         message = QStringLiteral("La consulta superó el tiempo máximo de %1 segundos").arg(m_access->timeoutMs / 1000.0);
+    else
+        message = engineMessage(sqlite3_errcode(m_db), message);
     throw EDatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+// The engine's own text, after what it means to the user where the user can act on it.
+QString TSQLiteConnection::engineMessage(int code, const QString& text) const
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("La base de datos %1 no admite cambios: %2").arg(m_fileName, text);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("No se pudo abrir la base de datos %1 o uno de sus archivos: %2").arg(m_fileName, text);
+    case SQLITE_FULL:
+        return QStringLiteral("No queda espacio para la base de datos %1: %2").arg(m_fileName, text);
+    case SQLITE_IOERR:
+        return QStringLiteral("Error al leer o escribir la base de datos %1: %2").arg(m_fileName, text);
+    default:
+        return text;
+    }
 }
 
 void TSQLiteConnection::exec(const char* sql)
 {
     char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        QString message = QString::fromUtf8(error ? error : "error");
+    if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
+        QString message = engineMessage(rc, QString::fromUtf8(error ? error : "error"));
         sqlite3_free(error);
         throw EDatabaseError(message);
     }

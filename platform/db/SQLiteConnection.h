@@ -49,6 +49,7 @@ private:
     void requireBlankTail(const char* tail);
     std::shared_ptr<void> startClock();
     [[noreturn]] void fail(const QString& context = QString()) const;
+    QString engineMessage(int code, const QString& text) const;
     static int authorize(void* self, int action, const char* a1, const char* a2, const char*, const char*);
     static int progress(void* self);
 

@@ -5,5 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // Raises EFCreateError naming the file and the reason.
 void WriteFileAside(const QString& fileName, const QByteArray& bytes);
+// Writes all of `bytes`, or fails; on failure the device's errorString() is
+// the system's reason (a short write alone leaves it at "Unknown error").
+bool WriteAll(QIODevice& device, const QByteArray& bytes);

@@ -54,7 +54,12 @@ TEST(WriteFileAside, AFailedWriteKeepsTheOldCopyAndSaysSo)
     WriteFileAside(path, "copia anterior");
     {
         FileSizeLimit full(1000);
-        EXPECT_THROW(WriteFileAside(path, QByteArray(100000, 'x')), EFCreateError);
+        try {
+            WriteFileAside(path, QByteArray(100000, 'x'));
+            ADD_FAILURE() << "written past the limit";
+        } catch (const EFCreateError& e) {
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral(". File too large"))) << e.Message().toStdString();
+        }
     }
     EXPECT_EQ(contents(path), QByteArray("copia anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("datos.xml")}) << "no half-file left";

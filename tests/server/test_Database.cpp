@@ -2,7 +2,11 @@
 #include "SchemaScript.h"
 #include "ServerTestSupport.h"
 #include "SysUtils.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -234,5 +238,53 @@ TEST_P(DatabaseTest, AKeptStatementReadsTheTypeAnotherConnectionGaveTheColumn)
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                          EngineLabel);
+
+} // namespace
+
+namespace {
+
+// What the embedded engine says when its file cannot take a change reaches the
+// user in the module's words, the engine's own text after them.
+TEST(EmbeddedEngineMessages, SayWhatHappenedInSpanishWithTheEnginesText)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file, TDbConnection& db)> spoil;
+        const char *spanish, *engine;
+    };
+    const Case cases[] = {
+        {"its file removed under it", [](const QString& file, TDbConnection&) { QFile::remove(file); },
+         "La base de datos %1 no admite cambios: ", "attempt to write a readonly database"},
+        {"its journal cannot be written", [](const QString& file, TDbConnection&) { QDir().mkpath(file + "-journal"); },
+         "Error al leer o escribir la base de datos %1: ", "disk I/O error"},
+        {"no room left",
+         [](const QString&, TDbConnection& db) {
+             db.Execute(QStringLiteral("PRAGMA max_page_count = 1"));
+         },
+         "No queda espacio para la base de datos %1: ", "database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = NewDatabase(TDbEngine::SQLite);
+        std::unique_ptr<TDbConnection> db = TDbConnection::Open(file);
+        db->ExecuteScript(QStringLiteral("CREATE TABLE T_PRUE (COD INTEGER, OBS TEXT)"));
+        c.spoil(file, *db);
+        try {
+            db->Execute(QStringLiteral("INSERT INTO T_PRUE (COD, OBS) VALUES (1, :OBS)"), {QString(20000, QLatin1Char('x'))});
+            ADD_FAILURE() << "the change was taken";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message().toStdString(), (QString::fromUtf8(c.spanish).arg(file) + QString::fromUtf8(c.engine)).toStdString());
+        }
+    }
+    const QString inAFile = NewDatabase(TDbEngine::SQLite) + QStringLiteral("/varnel.db");
+    QFile(QFileInfo(inAFile).path()).open(QIODevice::WriteOnly);
+    try {
+        TDbConnection::Open(inAFile);
+        ADD_FAILURE() << "opened inside a file";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  QStringLiteral("No se pudo abrir la base de datos %1: unable to open database file").arg(inAFile).toStdString());
+    }
+}
 
 } // namespace

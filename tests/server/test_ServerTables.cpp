@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include "VNmTolvaDmr.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -327,6 +328,33 @@ TEST_P(ServerTablesTest, AnAdvisoryLockEndsWithTheClientStatementThatTookIt)
     EXPECT_TRUE(othersMayLock(72)) << "a change's lock";
     EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET COD_EMPR = NULL WHERE pg_advisory_lock(73, 73) IS NOT NULL")), 1);
     EXPECT_TRUE(othersMayLock(73)) << "a failed change's lock";
+}
+
+TEST_P(ServerTablesTest, AQueryCancelledOnTheServerIsNotReportedAsTheTimeout)
+{
+    if (GetParam() != TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "nobody else can cancel a statement of the embedded engine";
+    const int pid = provider(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt();
+    // the cluster's administrator cancels the statement once it runs
+    std::thread administrator([pid] {
+        std::unique_ptr<TDbConnection> admin = TDbConnection::Open(qEnvironmentVariable("VNM_PG_URI"));
+        const QString running = QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = %1 AND state = 'active'"
+                                               " AND query LIKE '%pg_sleep%'").arg(pid);
+        while (admin->Query(running).rows.isEmpty()) {
+        }
+        admin->Query(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
+    });
+    try {
+        provider(QStringLiteral("SELECT pg_sleep(30)"));
+        ADD_FAILURE() << "the statement ran to its end";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("La consulta fue cancelada en el servidor: ")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("canceling statement due to user request")))
+            << e.Message().toStdString();
+    }
+    administrator.join();
+    EXPECT_EQ(provider(QStringLiteral("SELECT 1 AS X")).rows.size(), 1) << "the connection serves the next query";
 }
 
 TEST_P(ServerTablesTest, ALostConnectionIsMadeAgainForTheNextCall)
