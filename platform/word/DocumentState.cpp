@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtDebug>
 
@@ -81,18 +82,22 @@ QString UntitledPath(const QString& name)
     return DocumentState::NewSavePathFor(name, QString());
 }
 
-// A file there (a dangling link too), or a document of this or another
-// desk holding it while its save waits aside (".~NAME.docx.XXXXXX").
-bool NameTaken(const QString& path)
+// The names the documents of this or another desk hold in `folder` while
+// their saves wait aside (".~NAME.docx.XXXXXX").
+QSet<QString> NamesHeldAside(const QString& folder)
+{
+    QSet<QString> held;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden))
+        if (f.size() > 2 + 7)
+            held.insert(f.mid(2, f.size() - 2 - 7));
+    return held;
+}
+
+// A file there (a dangling link too), or a name held aside.
+bool NameTaken(const QString& path, const QSet<QString>& heldAside)
 {
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-        return true;
-    const QString aside = QStringLiteral(".~") + info.fileName() + QLatin1Char('.');
-    const QStringList held = QDir(info.absolutePath()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
-    return std::any_of(held.begin(), held.end(), [&aside](const QString& f) {
-        return f.size() == aside.size() + 6 && f.startsWith(aside);
-    });
+    return info.exists() || info.isSymLink() || heldAside.contains(info.fileName());
 }
 
 }  // namespace
@@ -306,8 +311,9 @@ QString DocumentState::NewSavePathFor(const QString& name, const QString& own)
     if (QDir::isAbsolutePath(LocalPath(name)))
         return path;
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QSet<QString> heldAside = NamesHeldAside(QFileInfo(path).absolutePath());
     QString free = path;
-    for (int n = 2; free != own && NameTaken(free); ++n)
+    for (int n = 2; free != own && NameTaken(free, heldAside); ++n)
         free = path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
     return free;
 }
