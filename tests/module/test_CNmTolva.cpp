@@ -8,6 +8,7 @@
 #include "VOpParams.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -192,6 +193,29 @@ TEST(CargaDelModulo, EachPathOfTheStartUp)
         Descargar();
         EXPECT_EQ(QWidget::find(WId(lVentana)), nullptr);
     }
+}
+
+TEST(CargaDelModulo, TheSaveTemporariesOfAKilledRunAreGoneAtTheNextLoad)
+{
+    const QString lStTrabajo = qEnvironmentVariable("VARNEL_HOME") + QStringLiteral("/Nubo/nm/wrk");
+    QDir().mkpath(lStTrabajo);
+    const struct {
+        const char* nombre;
+        bool viejo;
+    } casos[] = {{"DataDocADMIN.doc.k3J9zQ", true}, {".~Juan Pérez.docx.Ab12Cd", true}, {"Ana Ruiz.docx.Ef34Gh", false}};
+    for (const auto& k : casos) {
+        QFile lArchivo(lStTrabajo + QLatin1Char('/') + QString::fromUtf8(k.nombre));
+        ASSERT_TRUE(lArchivo.open(QIODevice::WriteOnly) && lArchivo.write("PK\3\4") == 4 && lArchivo.flush());
+        if (k.viejo)
+            ASSERT_TRUE(lArchivo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    DejarEntrega(QString());
+    Cargar(QStringLiteral("ADMIN"), QString::fromLatin1(kClave), QStringLiteral("1A"));
+    for (const auto& k : casos)
+        EXPECT_EQ(QFile::exists(lStTrabajo + QLatin1Char('/') + QString::fromUtf8(k.nombre)), !k.viejo) << k.nombre;
+    Descargar();
+    Leer(TEntorno::Cajas(), "text");
+    Leer(TEntorno::Errores(), "message");
 }
 
 TEST(CargaDelModulo, LoggedInMainFormAndItsScreenshot)
