@@ -4,6 +4,7 @@
 #include "SuitePaths.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
@@ -58,14 +59,14 @@ void TVInfoAyuda::start(QLabel* label)
     if (program.isEmpty())
         return;
     const QString resolved = SuiteProgram(program);
-    if (resolved.isEmpty()) {
+    if (resolved.isEmpty() && QFileInfo::exists(program)) {
         MessageDlg(QStringLiteral("El programa %1 no está en la carpeta de programas de la suite (%2): no se abre")
                        .arg(program, SuiteProgramFolder()),
                    mtError, mbOK);
         return;
     }
     // Started without a shell: the key's value is one argument, whatever it holds.
-    if (!QProcess::startDetached(resolved, Argumentos(label)))
+    if (resolved.isEmpty() || !QProcess::startDetached(resolved, Argumentos(label)))
         MessageDlg(QStringLiteral("No se pudo abrir el programa ") + program, mtError, mbOK);
 }
 

@@ -183,7 +183,8 @@ TEST_F(InfoAyuda, OnlyAProgramInsideTheSuiteProgramFolderIsStarted)
         {dir.path() + "/VersionX/programa.sh", ""},
         {folder, ""},
         {"/bin/sh", ""},
-        {"sh", ""},
+        {"sh", "-"},  // not looked up in PATH
+        {folder + "/falta.sh", "-"},  // missing: nothing to start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -195,6 +196,10 @@ TEST_F(InfoAyuda, OnlyAProgramInsideTheSuiteProgramFolderIsStarted)
         help.AsignarEventosMouseDown({label}, Variant(c.path));
         form.show();
         QTest::mouseClick(label, Qt::LeftButton);
+        if (c.started == "-") {
+            EXPECT_EQ(messages, QStringList{"No se pudo abrir el programa " + c.path});
+            continue;
+        }
         if (c.started.isEmpty()) {
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages[0].startsWith("El programa " + c.path + " no está en la carpeta de programas de la suite"))
