@@ -379,7 +379,7 @@ TDateTime StrToDate(const QString& s, const TFormatSettings& fs)
 {
     TDateTime result;
     if (!TryStrToDate(s, result, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es una fecha válida").arg(s));
     return result;
 }
 
@@ -387,7 +387,7 @@ TDateTime StrToTime(const QString& s, const TFormatSettings& fs)
 {
     TDateTime result;
     if (!TryStrToTime(s, result, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es una hora válida").arg(s));
     return result;
 }
 
@@ -395,6 +395,6 @@ TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs)
 {
     TDateTime result;
     if (!TryStrToDateTime(s, result, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(s));
     return result;
 }

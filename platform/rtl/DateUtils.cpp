@@ -76,7 +76,7 @@ TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day)
 {
     TDateTime result;
     if (!TryEncodeDate(year, month, day, result))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+        throw EConvertError(QStringLiteral("Argumento no válido para formar una fecha"));
     return result;
 }
 
@@ -115,7 +115,7 @@ TDateTime EncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec)
 {
     TDateTime result;
     if (!TryEncodeTime(hour, min, sec, msec, result))
-        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+        throw EConvertError(QStringLiteral("Argumento no válido para formar una hora"));
     return result;
 }
 

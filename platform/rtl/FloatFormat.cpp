@@ -472,7 +472,7 @@ long double StrToFloat(const QString& s, const TFormatSettings& fs)
 {
     long double v;
     if (!TryStrToFloat(s, v, fs))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es un número válido").arg(s));
     return v;
 }
 

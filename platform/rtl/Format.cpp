@@ -200,7 +200,7 @@ int StrToInt(const QString& s)
 {
     int v;
     if (!TryStrToInt(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es un número entero válido").arg(s));
     return v;
 }
 
@@ -208,7 +208,7 @@ qint64 StrToInt64(const QString& s)
 {
     qint64 v;
     if (!TryStrToInt64(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es un número entero válido").arg(s));
     return v;
 }
 
@@ -254,7 +254,7 @@ bool StrToBool(const QString& s)
 {
     bool v;
     if (!TryStrToBool(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(s));
+        throw EConvertError(QStringLiteral("'%1' no es un valor lógico válido").arg(s));
     return v;
 }
 

@@ -9,7 +9,7 @@ constexpr long double CurrencyScale = 10000.0L;
 
 [[noreturn]] void CastError(const Variant& from, const char* to)
 {
-    throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+    throw EVariantTypeCastError(QStringLiteral("No se puede convertir una variante de tipo (%1) al tipo (%2)")
                                     .arg(from.typeName(), QLatin1String(to)));
 }
 
@@ -38,7 +38,7 @@ qint64 RoundToInt64(long double v, const Variant& from)
 {
     const long double r = std::nearbyint(v);
     if (std::isnan(r) || r >= 9223372036854775808.0L || r < -9223372036854775808.0L)
-        throw EVariantOverflowError(QStringLiteral("Arithmetic overflow in variant of type (%1)").arg(from.typeName()));
+        throw EVariantOverflowError(QStringLiteral("Desbordamiento aritmético en una variante de tipo (%1)").arg(from.typeName()));
     return qint64(r);
 }
 
@@ -190,7 +190,7 @@ qint64 Variant::toInt64() const
     case VarType::Byte: case VarType::Word: case VarType::LongWord: return qint64(m_num.u);
     case VarType::UInt64:
         if (m_num.u > quint64(std::numeric_limits<qint64>::max()))
-            throw EVariantOverflowError(QStringLiteral("Arithmetic overflow in variant of type (UInt64)"));
+            throw EVariantOverflowError(QStringLiteral("Desbordamiento aritmético en una variante de tipo (UInt64)"));
         return qint64(m_num.u);
     case VarType::Single: case VarType::Double: case VarType::Date: return RoundToInt64(m_num.d, *this);
     case VarType::Currency: return RoundToInt64(m_num.i / CurrencyScale, *this);
@@ -216,7 +216,7 @@ int Variant::toInt() const
         CastError(*this, "Integer");
     }
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw EVariantOverflowError(QStringLiteral("Arithmetic overflow in variant of type (%1)").arg(typeName()));
+        throw EVariantOverflowError(QStringLiteral("Desbordamiento aritmético en una variante de tipo (%1)").arg(typeName()));
     return int(v);
 }
 

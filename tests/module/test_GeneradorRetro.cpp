@@ -41,7 +41,7 @@ TEST(TiempoRetro, AFractionalDayCountStopsWithTheConversionError)
         DividirDias(360.5);
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'360,5' is not a valid integer value");
+        EXPECT_EQ(e.Message(), "'360,5' no es un número entero válido");
     }
 }
 
@@ -572,26 +572,35 @@ TEST_P(GeneradorRetro, PartialResolutionWithoutAnyEarlierLiquidation)
     EXPECT_EQ(s[12].celdas, (TCeldas{{"", "_____________"}, {"TOTAL SALARIO BASE ", "7.200.000,00"}}));
 }
 
-// The garnishment is on record before the payee's identification is read:
-// a typed identification with dots stops the run, and the record stays.
-TEST_P(GeneradorRetro, AFailureAfterTheGarnishmentKeepsItsRecordAndClosesTheDocument)
+// The payee's identification is checked with the other payee fields, before
+// the garnishment goes on record: digits only, at most 2147483647. A refused
+// run fetches no template and writes no instalment; the largest number passes.
+TEST_P(GeneradorRetro, APayeeIdThatIsNoPlainNumberIsRefusedBeforeTheGarnishmentIsWritten)
 {
     forma->ChkPago->setChecked(true);
-    forma->EdtIdTerce->setText(QStringLiteral("79.123.456"));
     forma->EdtDecreto->setText(QStringLiteral("1045 de 1978"));
     forma->EdtIdentEmpl->setText(QStringLiteral("51789234"));
     forma->EdtCodRespc->setText(QStringLiteral("79456123"));
     Seleccionar(6, 19876123);
     dtm->QryNmTolva->SetFilter(QStringLiteral("Cod_empl = 19876123"));
     dtm->QryNmTolva->SetFiltered(true);
-    try {
-        forma->BitBtnPreliminClick(nullptr);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "'79.123.456' is not a valid integer value");
+    const QString plantilla = forma->RutaTrabajoLocal() + QStringLiteral("VRetroPar.doc");
+    for (const char* id : {"79.123.456", "+5", " -899999284", "$35A4E834", "0x1F", "2147483648", "X"}) {
+        SCOPED_TRACE(id);
+        forma->EdtIdTerce->setText(QString::fromLatin1(id));
+        try {
+            forma->BitBtnPreliminClick(nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Identificación del Tercero: '") + QString::fromLatin1(id)
+                                       + QStringLiteral("' debe tener solo dígitos y no pasar de 2147483647"));
+        }
+        EXPECT_EQ(Cuota(23), 0.0);
+        EXPECT_FALSE(QFileInfo::exists(plantilla)) << "nothing was fetched";
     }
+    forma->EdtIdTerce->setText(QStringLiteral("2147483647"));
+    forma->BitBtnPreliminClick(nullptr);
     EXPECT_EQ(Cuota(23), 1200000.0);
-    EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
 }
 
 // A liquidation numbered beyond the small-integer range still finds its
@@ -616,8 +625,8 @@ TEST_P(GeneradorRetro, DataThatIsNoWholeNumberStopsTheRun)
         const char* mensaje;
     };
     const TCaso casos[] = {
-        {"UPDATE NM_CESAN SET DIA_NOTR = 20.5 WHERE RMT_CESA = 17", 17123456, "'10950,5' is not a valid integer value"},
-        {"UPDATE NM_CESAN SET NRO_CONT = '1B' WHERE RMT_CESA IN (19, 20)", 70123987, "'1B' is not a valid integer value"},
+        {"UPDATE NM_CESAN SET DIA_NOTR = 20.5 WHERE RMT_CESA = 17", 17123456, "'10950,5' no es un número entero válido"},
+        {"UPDATE NM_CESAN SET NRO_CONT = '1B' WHERE RMT_CESA IN (19, 20)", 70123987, "'1B' no es un número entero válido"},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.cambio);

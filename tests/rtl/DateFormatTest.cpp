@@ -109,7 +109,7 @@ TEST(DateFormat, StrToDateRejectsWhatIsNotADate)
         StrToDate(QStringLiteral("31/02/2013"));
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'31/02/2013' is not a valid date"));
+        EXPECT_EQ(e.Message(), QStringLiteral("'31/02/2013' no es una fecha válida"));
     }
 }
 

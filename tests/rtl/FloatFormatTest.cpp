@@ -151,7 +151,7 @@ TEST(FloatFormat, StrToFloatUsesTheDecimalSeparator)
         StrToFloat(QStringLiteral("1.5"));
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'1.5' is not a valid floating point value"));
+        EXPECT_EQ(e.Message(), QStringLiteral("'1.5' no es un número válido"));
     }
 }
 

@@ -1,4 +1,7 @@
+#include "DateUtils.h"
+#include "FormatSettings.h"
 #include "SysUtils.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,3 +97,34 @@ TEST(Format, BooleanText)
 }
 
 }  // namespace
+
+namespace {
+
+// A text that does not convert reaches the user saying, in Spanish, what it
+// is not.
+TEST(Format, ConversionErrorsSayInSpanishWhatTheTextIsNot)
+{
+    const struct { std::function<void()> f; const char* message; } cases[] = {
+        {[] { StrToInt(QStringLiteral("1a")); }, "'1a' no es un número entero válido"},
+        {[] { StrToInt64(QStringLiteral("899.999.284")); }, "'899.999.284' no es un número entero válido"},
+        {[] { StrToBool(QStringLiteral("quizas")); }, "'quizas' no es un valor lógico válido"},
+        {[] { StrToFloat(QStringLiteral("1,5x")); }, "'1,5x' no es un número válido"},
+        {[] { StrToDate(QStringLiteral("31/02/2025")); }, "'31/02/2025' no es una fecha válida"},
+        {[] { StrToDate(QString()); }, "'' no es una fecha válida"},
+        {[] { StrToTime(QStringLiteral("25:61")); }, "'25:61' no es una hora válida"},
+        {[] { StrToDateTime(QStringLiteral("31/02/2025 10:00")); }, "'31/02/2025 10:00' no es una fecha y hora válida"},
+        {[] { EncodeDate(2025, 2, 31); }, "Argumento no válido para formar una fecha"},
+        {[] { EncodeTime(24, 0, 0, 0); }, "Argumento no válido para formar una hora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.f();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+} // namespace

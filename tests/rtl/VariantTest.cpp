@@ -63,17 +63,17 @@ TEST(Variant, ToNumbers)
 TEST(Variant, FailedConversionsNameBothTypes)
 {
     const struct { std::function<void()> f; const char* message; } cases[] = {
-        {[] { Variant::Null().toDouble(); }, "Could not convert variant of type (Null) into type (Double)"},
-        {[] { Variant::Null().toInt(); }, "Could not convert variant of type (Null) into type (Integer)"},
-        {[] { Variant::Null().toString(); }, "Could not convert variant of type (Null) into type (String)"},
-        {[] { Variant::Null().toDate(); }, "Could not convert variant of type (Null) into type (Date)"},
-        {[] { Variant::Null().toBool(); }, "Could not convert variant of type (Null) into type (Boolean)"},
-        {[] { Variant("abc").toInt(); }, "Could not convert variant of type (String) into type (Integer)"},
-        {[] { Variant("1.5").toDouble(); }, "Could not convert variant of type (String) into type (Double)"},
-        {[] { Variant("31/02/2013").toDate(); }, "Could not convert variant of type (String) into type (Date)"},
-        {[] { Variant("si").toBool(); }, "Could not convert variant of type (String) into type (Boolean)"},
+        {[] { Variant::Null().toDouble(); }, "No se puede convertir una variante de tipo (Null) al tipo (Double)"},
+        {[] { Variant::Null().toInt(); }, "No se puede convertir una variante de tipo (Null) al tipo (Integer)"},
+        {[] { Variant::Null().toString(); }, "No se puede convertir una variante de tipo (Null) al tipo (String)"},
+        {[] { Variant::Null().toDate(); }, "No se puede convertir una variante de tipo (Null) al tipo (Date)"},
+        {[] { Variant::Null().toBool(); }, "No se puede convertir una variante de tipo (Null) al tipo (Boolean)"},
+        {[] { Variant("abc").toInt(); }, "No se puede convertir una variante de tipo (String) al tipo (Integer)"},
+        {[] { Variant("1.5").toDouble(); }, "No se puede convertir una variante de tipo (String) al tipo (Double)"},
+        {[] { Variant("31/02/2013").toDate(); }, "No se puede convertir una variante de tipo (String) al tipo (Date)"},
+        {[] { Variant("si").toBool(); }, "No se puede convertir una variante de tipo (String) al tipo (Boolean)"},
         {[] { Variant(QVector<Variant>{1}).toString(); },
-         "Could not convert variant of type (Array Variant) into type (String)"},
+         "No se puede convertir una variante de tipo (Array Variant) al tipo (String)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CastMessage(c.f), QString::fromUtf8(c.message));
