@@ -631,7 +631,7 @@ std::optional<TDateTime> TDtmNmTolva::FechaCorte() const
 {
     if (!gEdtfecpago || gEdtfecpago->text().isEmpty())
         return std::nullopt;
-    return StrToDate(gEdtfecpago->text());
+    return FechaDigitada(cStFechaCorte, gEdtfecpago->text());
 }
 
 void TDtmNmTolva::AgregarLineaFecha(SClientDataSet* pQry, const QString& pStLinea,

@@ -71,6 +71,16 @@ QString Campo(TDataSet* pQry, const char* pStCampo);
 double Valor(TDataSet* pQry, const char* pStCampo);
 QString CampoSiHay(TDataSet* pQry, const char* pStCampo);
 
+// A typed date or whole number; a text that does not convert is refused
+// naming its field: "Fecha de Resolución: '' no es una fecha válida".
+inline const QString cStFechaCorte = QStringLiteral("Fecha de Corte");
+inline const QString cStFechaResolucion = QStringLiteral("Fecha de Resolución");
+inline const QString cStFechaFallecimiento = QStringLiteral("Fecha de Fallecimiento");
+inline const QString cStNumeroResolucion = QStringLiteral("Número de Resolución");
+TDateTime FechaDigitada(const QString& pStCampo, const QString& pStTexto);
+TDateTime FechaHoraDigitada(const QString& pStCampo, const QString& pStTexto);
+int EnteroDigitado(const QString& pStCampo, const QString& pStTexto);
+
 // A memo's text as the suite's memos give it: lines joined by CR LF.
 QString TextoMemo(const QPlainTextEdit* pMemo);
 

@@ -97,7 +97,7 @@ void TDtmNmTolva::ExportaWordCesaParFin()
 
 void TDtmNmTolva::EscribirResolucionFinDeAno()
 {
-    const TDateTime lDtReso = StrToDate(FrmNmTolva->EdtFecreso->text());
+    const TDateTime lDtReso = FechaDigitada(cStFechaResolucion, FrmNmTolva->EdtFecreso->text());
     // T1, T2: title and preamble.
     InsertLines(1);
     Texto(QStringLiteral("RESOLUCIÓN Nº "));

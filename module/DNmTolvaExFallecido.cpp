@@ -17,7 +17,7 @@
 
 void TDtmNmTolva::ExportaWordExFallecido()
 {
-    const TDateTime lDtFallecido = StrToDate(FrmNmTolva->EdtFecFall->text());
+    const TDateTime lDtFallecido = FechaDigitada(cStFechaFallecimiento, FrmNmTolva->EdtFecFall->text());
     const QString lStNombre = Campo(QryNmcontr, "NOM_EMPL") + QStringLiteral(" ") + Campo(QryNmcontr, "APE_EMPL");
     const double lDbCedula = QryNmcontr->FieldByName(QStringLiteral("COD_EMPL"))->AsFloat();
     const QString lStContrato = Campo(QryNmcontr, "NRO_CONT");

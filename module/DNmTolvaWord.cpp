@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <functional>
 
 std::optional<TWordApplication> gVaWordApp;
 TWordDocument gVaWordPlan;
@@ -71,6 +72,35 @@ double Valor(TDataSet* pQry, const char* pStCampo)
     return pQry->FieldByName(QString::fromLatin1(pStCampo))->AsFloat();
 }
 
+namespace {
+
+template <typename T>
+T Digitado(const QString& pStCampo, const std::function<T()>& pConvertir)
+{
+    try {
+        return pConvertir();
+    } catch (const EConvertError& e) {
+        throw EConvertError(pStCampo + QStringLiteral(": ") + e.Message());
+    }
+}
+
+} // namespace
+
+TDateTime FechaDigitada(const QString& pStCampo, const QString& pStTexto)
+{
+    return Digitado<TDateTime>(pStCampo, [&] { return StrToDate(pStTexto); });
+}
+
+TDateTime FechaHoraDigitada(const QString& pStCampo, const QString& pStTexto)
+{
+    return Digitado<TDateTime>(pStCampo, [&] { return StrToDateTime(pStTexto); });
+}
+
+int EnteroDigitado(const QString& pStCampo, const QString& pStTexto)
+{
+    return Digitado<int>(pStCampo, [&] { return StrToInt(pStTexto); });
+}
+
 QString CampoSiHay(TDataSet* pQry, const char* pStCampo)
 {
     return pQry->IsEmpty() ? QString() : Campo(pQry, pStCampo);
@@ -122,7 +152,8 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
         QryNroreso->ParamByName(QStringLiteral("PCODEMPR"))->SetAsInteger(Application->Tag());
         QryNroreso->ParamByName(QStringLiteral("PCODEMPL"))->SetValue(ValorFila(QryNmTolva, "Cod_empl"));
         QryNroreso->ParamByName(QStringLiteral("PNROCONT"))->SetValue(ValorFila(QryNmTolva, "nro_cont"));
-        QryNroreso->ParamByName(QStringLiteral("PFECLIQU"))->SetAsDateTime(StrToDateTime(FrmNmTolva->Edtfecpago->text()));
+        QryNroreso->ParamByName(QStringLiteral("PFECLIQU"))
+            ->SetAsDateTime(FechaHoraDigitada(cStFechaCorte, FrmNmTolva->Edtfecpago->text()));
         QryNroreso->Open();
         if (!QryNroreso->IsEmpty() && !QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->IsNull())
             lStNumero = QryNroreso->FieldByName(QStringLiteral("NRO_RESO"))->AsString();
@@ -133,7 +164,7 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
     const QString lStFecTecleada = FrmNmTolva->EdtFecreso->text();
     const TField* lFecReso = lBoBusca && !QryNroreso->IsEmpty() ? QryNroreso->FieldByName(QStringLiteral("FEC_RESO")) : nullptr;
     if (!lStFecTecleada.isEmpty()) {
-        Variable(QStringLiteral("fecreso"), FechaLarga(StrToDate(lStFecTecleada)));
+        Variable(QStringLiteral("fecreso"), FechaLarga(FechaDigitada(cStFechaResolucion, lStFecTecleada)));
         gStFecReso = lStFecTecleada;
     } else if (gInTipReso >= 0 && gInTipReso <= 6 && lFecReso && !lFecReso->IsNull()) {
         Variable(QStringLiteral("fecreso"), FechaLarga(lFecReso->AsDateTime()));

@@ -48,6 +48,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
+#include <optional>
 #include <utility>
 
 TFrmNmTolva* FrmNmTolva = nullptr;
@@ -229,6 +231,18 @@ int16_t Empresa() { return int16_t(Application->Tag()); }
 bool Vacio(QPlainTextEdit* pMemo) { return pMemo->toPlainText().isEmpty(); }
 
 int Filas(SClientDataSet* pQry) { return pQry->Active() ? pQry->RecordCount() : 0; }
+
+// A number as the user reads one: digits only, no sign, blank, separator or
+// hexadecimal prefix; nothing for any other text or for more than 18 digits.
+std::optional<qint64> NumeroDigitado(const QString& pStTexto)
+{
+    if (pStTexto.isEmpty() || pStTexto.size() > 18)
+        return std::nullopt;
+    for (const QChar lCh : pStTexto)
+        if (lCh < u'0' || lCh > u'9')
+            return std::nullopt;
+    return pStTexto.toLongLong();
+}
 
 // Room for the titles, three records and the scroll bar before the form scrolls.
 void AltoMinimo(TVarnelDBgrid* pGrilla) { pGrilla->setMinimumHeight(6 * pGrilla->verticalHeader()->defaultSectionSize()); }
@@ -983,7 +997,7 @@ void TFrmNmTolva::VpfProtoClick(QObject*)
 {
     if (gInTipReso == rsCerosCongelados || gInTipReso == rsExFallecido)
         Edtfecpago->setText(EdtFecreso->text());
-    const TDateTime lDtCorte = StrToDate(Edtfecpago->text());
+    const TDateTime lDtCorte = FechaDigitada(cStFechaCorte, Edtfecpago->text());
     const QString lStEmpresa = QString::number(Empresa());
     // The literal is written from the parsed date, so only digits and the
     // date separator ever reach the statement.
@@ -1009,8 +1023,8 @@ void TFrmNmTolva::EdtprotoExit(QObject*)
         return;
     if (Edtfecpago->text().isEmpty())
         throw Exception(QStringLiteral("Debe Digitar una Fecha de Corte de Cesantías"));
-    const int lInCodigo = StrToInt(Edtproto->text());
-    AbrirPrototipo(lInCodigo, StrToDate(Edtfecpago->text()));
+    const int lInCodigo = EnteroDigitado(QStringLiteral("Prototipo"), Edtproto->text());
+    AbrirPrototipo(lInCodigo, FechaDigitada(cStFechaCorte, Edtfecpago->text()));
     if (DtmNmTolva->QryNmProto->IsEmpty())
         throw Exception(QStringLiteral("No Existe el Prototipo para la Fecha de Liquidación en Bases."));
     gInCodProt = lInCodigo;
@@ -1122,7 +1136,8 @@ void TFrmNmTolva::ValidarResolucion()
     const int t = gInTipReso;
     const bool lBoDef = t == rsCesaDefPublicos || t == rsCesaDefPrivados;
     const bool lBoTercero = t == rsRetroParcial && ChkPago->isChecked();
-    const std::pair<bool, const char*> lChequeos[] = {
+    const QString lStTercero = EdtIdTerce->text();
+    const std::pair<bool, QString> lChequeos[] = {
         {lBoDef && Vacio(MemAcuerdo), "Debe digitar el Acuerdo"},
         {lBoDef && Vacio(MemExp), "Debe digitar quien expide la certificación"},
         {EdtDecreto->text().isEmpty(), "Debe digitar el decreto para el reconocimiento de Pago"},
@@ -1130,7 +1145,11 @@ void TFrmNmTolva::ValidarResolucion()
         {Vacio(EdtSeccional), "Debe Digitar la seccional"},
         {(t == rsCesaParPublicos || t == rsCesaParPrivados) && Edtproto->text().isEmpty(),
          "Debe Digitar el Número de Prototipo"},
-        {lBoTercero && EdtIdTerce->text().isEmpty(), "Debe Digitar la Identificación del Tercero "},
+        {lBoTercero && lStTercero.isEmpty(), "Debe Digitar la Identificación del Tercero "},
+        // Checked with the other payee fields, so a refused run writes no garnishment.
+        {lBoTercero && !lStTercero.isEmpty() && NumeroDigitado(lStTercero).value_or(qint64(INT_MAX) + 1) > INT_MAX,
+         QStringLiteral("Identificación del Tercero: '") + lStTercero
+             + QStringLiteral("' debe tener solo dígitos y no pasar de 2147483647")},
         {lBoTercero && EdtNomTerce->text().isEmpty(), "Debe Digitar el Nombre del Tercero "},
         {lBoTercero && EdtApeTerce->text().isEmpty(), "Debe Digitar el Nombre del Tercero "},
         {lBoTercero && Vacio(MemConcepto), "Debe Digitar el cocepto "},
@@ -1142,7 +1161,25 @@ void TFrmNmTolva::ValidarResolucion()
     };
     for (const auto& [lBoFalta, lStMensaje] : lChequeos)
         if (lBoFalta)
-            throw Exception(QString::fromUtf8(lStMensaje));
+            throw Exception(lStMensaje);
+    if (t == rsCesaParPublicos || t == rsCesaParPrivados)
+        ValidarFinDeAno();
+}
+
+// The year-end run numbers its written employees on from the typed start:
+// the date and the numbers are checked before the data source is built.
+void TFrmNmTolva::ValidarFinDeAno()
+{
+    FechaDigitada(cStFechaResolucion, EdtFecreso->text());
+    const QString lStInicio = Edtnumreso->text();
+    const qint64 lInInicio = NumeroDigitado(lStInicio).value_or(0);
+    if (lInInicio < 1)
+        throw Exception(cStNumeroResolucion + QStringLiteral(": '") + lStInicio
+                        + QStringLiteral("' debe ser un número entero desde 1"));
+    // Skipped employees take no number: the selection bounds the last one.
+    const qint64 lInUltimo = lInInicio + Filas(DtmNmTolva->QryNmTolva) - 1;
+    if (lInUltimo > INT_MAX)
+        throw Exception(cStNumeroResolucion + QStringLiteral(": el último número, %1, pasa de 2147483647").arg(lInUltimo));
 }
 
 void TFrmNmTolva::AsignarBases()

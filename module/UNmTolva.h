@@ -230,6 +230,7 @@ private:
     void ConectarManejadores();
 
     void ValidarResolucion();
+    void ValidarFinDeAno();
     void AsignarBases();
     void Despachar();
     void AbrirPlantilla(const QString& pStPlantilla, const QString& pStNombre);

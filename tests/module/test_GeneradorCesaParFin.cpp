@@ -525,6 +525,49 @@ TEST_P(GeneradorCesaParFin, EmptySelectionStopsBeforeTheTemplateIsFetched)
     EXPECT_TRUE(Combinados().isEmpty());
 }
 
+// What the user typed for the run is checked before anything is fetched,
+// read or written: the resolution date, and a starting number that is a
+// whole number from 1 whose last number still fits. A start that ends on
+// the largest number passes, and every number stays positive.
+TEST_P(GeneradorCesaParFin, TypedDateAndStartingNumberAreCheckedBeforeAnythingIsWritten)
+{
+    const qsizetype seleccionados = AbrirTipo(2).size();
+    const QString ultimo = QString::number(2147483646LL + seleccionados);
+    const struct { const char* fecha; const char* inicio; QString mensaje; } casos[] = {
+        {"", "25", "Fecha de Resolución: '' no es una fecha válida"},
+        {"31/02/2025", "25", "Fecha de Resolución: '31/02/2025' no es una fecha válida"},
+        {"15/01/2026", "1a", "Número de Resolución: '1a' debe ser un número entero desde 1"},
+        {"15/01/2026", "", "Número de Resolución: '' debe ser un número entero desde 1"},
+        {"15/01/2026", "0", "Número de Resolución: '0' debe ser un número entero desde 1"},
+        {"15/01/2026", "-3", "Número de Resolución: '-3' debe ser un número entero desde 1"},
+        {"15/01/2026", "+5", "Número de Resolución: '+5' debe ser un número entero desde 1"},
+        {"15/01/2026", "$19", "Número de Resolución: '$19' debe ser un número entero desde 1"},
+        {"15/01/2026", "2147483647", "Número de Resolución: el último número, " + ultimo + ", pasa de 2147483647"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.inicio);
+        forma->EdtFecreso->setText(QString::fromLatin1(c.fecha));
+        forma->Edtnumreso->setText(QString::fromLatin1(c.inicio));
+        try {
+            Correr();
+            ADD_FAILURE() << "the run went on";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.mensaje);
+        }
+        EXPECT_FALSE(QFileInfo::exists(forma->RutaTrabajoLocal() + QStringLiteral("VRCesapar.doc")));
+        EXPECT_FALSE(QFileInfo::exists(RutaDatos()));
+        EXPECT_TRUE(Combinados().isEmpty());
+    }
+    forma->EdtFecreso->setText(QStringLiteral("15/01/2026"));
+    forma->Edtnumreso->setText(QString::number(2147483648LL - seleccionados));
+    Correr();
+    const QVector<TResolucion> res = Resoluciones(generador::LeerDocx(Mostrado()));
+    ASSERT_EQ(res.size(), seleccionados - 1);   // E11 has no base and takes no number
+    for (int i = 0; i < res.size(); ++i)
+        EXPECT_EQ(res[i].bloques.first().texto,
+                  QStringLiteral("RESOLUCIÓN Nº %1  del 15 de enero de 2026").arg(2147483648LL - seleccionados + i));
+}
+
 // A failure midway reaches the run's handler: its message goes to the user,
 // the template copy is closed, Word is quit, no merged document is shown and
 // the data source is gone.
@@ -536,8 +579,6 @@ TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
         const char* mensaje;   // start of the message the user sees
     };
     const TCaso casos[] = {
-        {"starting number", [](TDtmNmTolva&, TFrmNmTolva& f) { f.Edtnumreso->setText(QStringLiteral("25A")); },
-         "'25A' is not a valid integer value"},
         {"server error in a re-query",
          [](TDtmNmTolva& d, TFrmNmTolva&) { d.QryNmEnti->SQL().SetStrings(1, QStringLiteral("FROM NM_NOEXISTE A,NM_ENTID B")); },
          ""},

@@ -34,7 +34,8 @@ protected:
         f->Edtproto->setText(QStringLiteral("1"));
         f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
         f->EdtCodRespc->setText(QStringLiteral("79456123"));
-        for (QLineEdit* lEdit : {f->EdtIdTerce, f->EdtNomTerce, f->EdtApeTerce})
+        f->EdtIdTerce->setText(QStringLiteral("899999284"));
+        for (QLineEdit* lEdit : {f->EdtNomTerce, f->EdtApeTerce})
             lEdit->setText(QStringLiteral("X"));
         f->MemConcepto->setPlainText(QStringLiteral("Pago"));
         if (!pBoSeleccion)
@@ -155,16 +156,18 @@ TEST_F(Ejecucion, RetroactiveRunsFetchTheirTemplateAndWriteTheResolution)
     }
 }
 
-// The payee's identification is read after the garnishment is on record; a
-// text that is no whole number reaches the user with the conversion error.
+// A payee identification that is no plain number reaches the user naming
+// the field, before anything is read or written.
 TEST_F(Ejecucion, APartialRetroactiveRunWithAPayeeIdThatIsNoNumberSaysSo)
 {
     Completar(6);
     f->ChkPago->setChecked(true);
+    f->EdtIdTerce->setText(QStringLiteral("X"));
     DtmNmTolva->QryNmTolva->SetFilter(QStringLiteral("Cod_empl = 19876123"));   // the employee with a garnishment
     DtmNmTolva->QryNmTolva->SetFiltered(true);
     Preliminar();
-    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'X' is not a valid integer value")});
+    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral(
+                                       "Identificación del Tercero: 'X' debe tener solo dígitos y no pasar de 2147483647")});
 }
 
 TEST_F(Ejecucion, ADefinitiveRunFetchesBothTemplatesIntoTheWorkFolder)
@@ -217,7 +220,7 @@ TEST_F(Ejecucion, ADateOfDeathThatIsNoDateShowsItsMessageAndClosesTheDocument)
     Completar(8);
     f->EdtFecFall->setText(QStringLiteral("31/02/2025"));
     Preliminar();
-    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'31/02/2025' is not a valid date")});
+    EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Fecha de Fallecimiento: '31/02/2025' no es una fecha válida")});
     EXPECT_THROW(gVaWordDoc.Variables().Count(), Exception);   // closed without saving
     EXPECT_FALSE(gVaWordApp->Visible());
 }
@@ -251,7 +254,7 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
         f->EdtFecFall->setText(QStringLiteral("31/02/2025"));
         Preliminar();
         QCoreApplication::processEvents();
-        ASSERT_EQ(MensajesMostrados(), QStringList{QStringLiteral("'31/02/2025' is not a valid date")});
+        ASSERT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Fecha de Fallecimiento: '31/02/2025' no es una fecha válida")});
         QFile lQueda(lStArchivo);
         if (lBoAnterior) {
             ASSERT_TRUE(lQueda.open(QIODevice::ReadOnly));
