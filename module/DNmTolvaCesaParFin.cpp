@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -78,6 +79,10 @@ void TDtmNmTolva::ExportaWordCesaParFin()
     if (gBoHayDatos) {
         gVaCamposComb = gVaCombinar->Fields();
         EscribirResolucionFinDeAno();
+        // The header names the issuing office: the seccional of the run,
+        // which is also every record's Seccional column.
+        Variable(QStringLiteral("Seccional"), Trim(TextoMemo(FrmNmTolva->EdtSeccional)));
+        gVaWordDoc.Fields().Update();
         gVaWordApp->Visible(true);
         gVaCombinar->Destination(TWordMailMerge::wdSendToNewDocument);
         gVaCombinar->Execute(false);

@@ -665,7 +665,12 @@ TEST_P(GeneradorCesaParFin, EveryResolutionShowsTheHeaderAndFooterFromPageOne)
     const std::string pie = "word/" + relaciones.at(secciones[0].pie).destino.toStdString();
     ASSERT_TRUE(paquete.Has(encabezado));
     ASSERT_TRUE(paquete.Has(pie));
-    EXPECT_TRUE(QString::fromUtf8(paquete.Part(encabezado)).contains(QStringLiteral(">DIRECCIÓN EJECUTIVA DE OSTREVAL<")));
+    // The header names the office that issues the run, the seccional typed
+    // for it: never a fixed directorate that the appeal route could contradict.
+    const QString cabeza = QString::fromUtf8(paquete.Part(encabezado));
+    EXPECT_TRUE(cabeza.contains(QStringLiteral(">RAMA JUDICIAL")) && cabeza.contains(QStringLiteral("SECCIONAL BOGOTA<")))
+        << cabeza.toStdString();
+    EXPECT_FALSE(cabeza.contains(QStringLiteral("DIRECCIÓN EJECUTIVA")));
     EXPECT_TRUE(paquete.Part(pie).contains("> PAGE </w:instrText>"));
 }
 
@@ -686,8 +691,7 @@ TEST_P(GeneradorCesaParFin, WordProcessorShowsEachResolutionFromANewPage)
     ASSERT_EQ(office_pdf::Convert({docx}, RutaRaiz("pdf")), QString());
     const QStringList paginas = office_pdf::Text(office_pdf::PdfOf(docx, RutaRaiz("pdf")), false)
                                     .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    const QStringList encabezado = {QStringLiteral("DIRECCIÓN EJECUTIVA DE OSTREVAL"),
-                                    QStringLiteral("Unidad de Recursos Humanos - Sección de Prestaciones Sociales")};
+    const QStringList encabezado = {QStringLiteral("RAMA JUDICIAL"), QStringLiteral("SECCIONAL BOGOTA")};
     QStringList inicios, pies, numeros;
     int pagina = 0;
     for (const QString& p : paginas) {

@@ -296,7 +296,7 @@ TEST_F(BuiltTemplate, YearEndTemplateHoldsItsHeaderAndFooter)
         const char* kind;
         const char* text;
     } stories[] = {
-        {"header", "DIRECCIÓN EJECUTIVA DE OSTREVAL\nUnidad de Recursos Humanos - Sección de Prestaciones Sociales"},
+        {"header", " DOCVARIABLE Seccional «Seccional»"},   // the issuing office, no fixed one
         {"footer", "Página  PAGE 1"},
     };
     for (const auto& story : stories) {
