@@ -16,6 +16,27 @@ std::unique_ptr<TDbConnection> TDbConnection::OpenPostgreSQL(const QString& host
     return std::make_unique<TPgConnection>(hostOrUri);
 }
 
+std::unique_ptr<TDbConnection> TDbConnection::OpenPostgreSQLAs(const QString& hostOrUri, const QString& user,
+                                                               const QString& password)
+{
+    return std::make_unique<TPgConnection>(hostOrUri, TPgLogin{user, password});
+}
+
+QString TDbConnection::PostgreSQLDatabase(const QString& hostOrUri)
+{
+    return TPgConnection::DatabaseOf(hostOrUri);
+}
+
+std::unique_ptr<TDbConnection> TDbConnection::OpenAs(const QString&, const QString&) const
+{
+    throw EDatabaseError(QStringLiteral("Esta base de datos no tiene usuarios propios"));
+}
+
+QString TDbConnection::EncryptedPassword(const QString&, const QString&) const
+{
+    throw EDatabaseError(QStringLiteral("Esta base de datos no tiene usuarios propios"));
+}
+
 bool TDbConnection::IsPostgreSQLTarget(const QString& target)
 {
     return target.startsWith(QLatin1String("postgresql://")) || target.startsWith(QLatin1String("postgres://"))

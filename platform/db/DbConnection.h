@@ -37,9 +37,21 @@ public:
     // "postgresql://...", "postgres://..." or "key=value" text: PostgreSQL; anything else: a SQLite file.
     static std::unique_ptr<TDbConnection> Open(const QString& target);
     static bool IsPostgreSQLTarget(const QString& target);
+    // A login to a PostgreSQL host or URI as `user` (unless the URI names its
+    // own) with `password`, never with one stored on this computer.
+    static std::unique_ptr<TDbConnection> OpenPostgreSQLAs(const QString& hostOrUri, const QString& user,
+                                                           const QString& password);
+    // The database a PostgreSQL host or URI names.
+    static QString PostgreSQLDatabase(const QString& hostOrUri);
 
     // A second connection to the same database for client statements.
     virtual std::unique_ptr<TDbConnection> OpenClientSide(const TClientAccess& access) const = 0;
+    // PostgreSQL: the same database under another login, with nothing stored on
+    // this computer (no password file); EDatabaseError elsewhere.
+    virtual std::unique_ptr<TDbConnection> OpenAs(const QString& user, const QString& password) const;
+    // PostgreSQL: the SCRAM verifier of a role's password, made here so that
+    // the password itself never reaches the server; EDatabaseError elsewhere.
+    virtual QString EncryptedPassword(const QString& role, const QString& password) const;
 
     virtual TDbEngine Engine() const = 0;
     virtual QString DatabaseName() const = 0;

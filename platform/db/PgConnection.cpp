@@ -154,43 +154,111 @@ PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings, 
     return conn;
 }
 
-} // namespace
+using Settings = std::vector<std::pair<QByteArray, QByteArray>>;
 
-TPgConnection::TPgConnection(const QString& hostOrUri)
+bool isConninfo(const QString& hostOrUri)
 {
-    const bool isConninfo = hostOrUri.contains(QLatin1Char('=')) || hostOrUri.contains(QLatin1String("://"));
-    const QByteArray target = hostOrUri.toUtf8();
-    std::vector<std::pair<QByteArray, QByteArray>> settings;
-    if (isConninfo) {
-        settings = {{"dbname", target}};
-    } else {
-        settings = {{"host", target}, {"dbname", "varnel"}};
-    }
-    settings.push_back({"client_encoding", "UTF8"});
-    settings.push_back({"options", sessionOptions(nullptr)});
-    m_conn = connect(settings, isConninfo);
+    return hostOrUri.contains(QLatin1Char('=')) || hostOrUri.contains(QLatin1String("://"));
 }
 
-// The owner's server, port and database, the access's login.
-TPgConnection::TPgConnection(const TPgConnection& owner, const TClientAccess& access) : m_access(access)
+// A user's login: the typed password or none, never the password file's.
+void addLogin(Settings& settings, const TPgLogin& login)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> settings;
-    PQconninfoOption* info = PQconninfo(owner.m_conn);
+    settings.push_back({"password", login.password.toUtf8()});
+    settings.push_back({"passfile", "/dev/null"});
+}
+
+// The owner's server, port and database.
+Settings ownerSettings(PGconn* owner)
+{
+    Settings settings;
+    PQconninfoOption* info = PQconninfo(owner);
     for (PQconninfoOption* o = info; o && o->keyword; ++o) {
         const QByteArray key(o->keyword);
         if (o->val && *o->val && key != "user" && key != "password" && key != "passfile" && key != "options")
             settings.push_back({key, QByteArray(o->val)});
     }
     PQconninfoFree(info);
+    return settings;
+}
+
+} // namespace
+
+QString TPgConnection::DatabaseOf(const QString& hostOrUri)
+{
+    if (!isConninfo(hostOrUri))
+        return QStringLiteral("varnel");
+    QString database;
+    PQconninfoOption* info = PQconninfoParse(hostOrUri.toUtf8().constData(), nullptr);
+    for (PQconninfoOption* o = info; o && o->keyword; ++o)
+        if (QByteArray(o->keyword) == "dbname" && o->val)
+            database = QString::fromUtf8(o->val);
+    PQconninfoFree(info);
+    return database.isEmpty() ? QStringLiteral("varnel") : database;
+}
+
+TPgConnection::TPgConnection(const QString& hostOrUri) : TPgConnection(hostOrUri, TPgLogin{}) {}
+
+TPgConnection::TPgConnection(const QString& hostOrUri, const TPgLogin& login)
+{
+    const bool conninfo = isConninfo(hostOrUri);
+    const QByteArray target = hostOrUri.toUtf8();
+    Settings settings;
+    // Before the target, so that a user the target names wins.
+    if (!login.user.isEmpty())
+        settings.push_back({"user", login.user.toUtf8()});
+    if (conninfo) {
+        settings.push_back({"dbname", target});
+        // a URI without a database: the suite's, as for a host name
+        settings.push_back({"dbname", DatabaseOf(hostOrUri).toUtf8()});
+    } else {
+        settings.push_back({"host", target});
+        settings.push_back({"dbname", "varnel"});
+    }
+    if (!login.user.isEmpty())
+        addLogin(settings, login);
+    settings.push_back({"client_encoding", "UTF8"});
+    settings.push_back({"options", sessionOptions(nullptr)});
+    m_conn = connect(settings, conninfo);
+}
+
+TPgConnection::TPgConnection(const TPgConnection& owner, const TClientAccess& access) : m_access(access)
+{
+    Settings settings = ownerSettings(owner.m_conn);
     settings.push_back({"user", access.role.toUtf8()});
-    settings.push_back({"password", access.password.toUtf8()});
+    addLogin(settings, TPgLogin{access.role, access.password});
     settings.push_back({"options", sessionOptions(&access)});
+    m_conn = connect(settings, false);
+}
+
+TPgConnection::TPgConnection(const TPgConnection& owner, const TPgLogin& login)
+{
+    Settings settings = ownerSettings(owner.m_conn);
+    settings.push_back({"user", login.user.toUtf8()});
+    addLogin(settings, login);
+    settings.push_back({"options", sessionOptions(nullptr)});
     m_conn = connect(settings, false);
 }
 
 std::unique_ptr<TDbConnection> TPgConnection::OpenClientSide(const TClientAccess& access) const
 {
     return std::make_unique<TPgConnection>(*this, access);
+}
+
+std::unique_ptr<TDbConnection> TPgConnection::OpenAs(const QString& user, const QString& password) const
+{
+    return std::make_unique<TPgConnection>(*this, TPgLogin{user, password});
+}
+
+QString TPgConnection::EncryptedPassword(const QString& role, const QString& password) const
+{
+    char* verifier = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), role.toUtf8().constData(),
+                                           "scram-sha-256");
+    if (!verifier)
+        throw EDatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    const QString text = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return text;
 }
 
 TPgConnection::~TPgConnection()

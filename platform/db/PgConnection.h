@@ -13,14 +13,26 @@ struct pg_conn;
 struct pg_result;
 struct ParamBuffers;
 
+// A user's own login: no password file is read for it.
+struct TPgLogin {
+    QString user, password;
+};
+
 class TPgConnection : public TDbConnection {
 public:
     explicit TPgConnection(const QString& hostOrUri);
+    // The target's own user when it names one, else the login's.
+    TPgConnection(const QString& hostOrUri, const TPgLogin& login);
     // A connection for client statements: the owner's database under the access's login.
     TPgConnection(const TPgConnection& owner, const TClientAccess& access);
+    TPgConnection(const TPgConnection& owner, const TPgLogin& login);
     ~TPgConnection() override;
 
+    static QString DatabaseOf(const QString& hostOrUri);
+
     std::unique_ptr<TDbConnection> OpenClientSide(const TClientAccess& access) const override;
+    std::unique_ptr<TDbConnection> OpenAs(const QString& user, const QString& password) const override;
+    QString EncryptedPassword(const QString& role, const QString& password) const override;
     TDbEngine Engine() const override { return TDbEngine::PostgreSQL; }
     QString DatabaseName() const override;
     QString ServerName() const override;

@@ -1,95 +1,52 @@
 #include "ClientAccess.h"
+#include "DemoDatabase.h"
 #include "SysUtils.h"
-#include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
-struct ClientRole {
-    QString name, password;
-};
-
-QString roleName(TDbConnection& server)
+QString quotedName(const QString& name)
 {
-    QString name = QStringLiteral("vnm_cli_") + server.DatabaseName().toLower();
-    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
-    return name.left(63);
+    return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString newPassword()
+QString quotedText(const QString& text)
 {
-    QByteArray bytes(24, '\0');
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return QString::fromLatin1(bytes.toHex());
+    return QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-void ensureRoleTable(TDbConnection& server)
+void runAccessScript(TDbConnection& owner)
 {
-    server.ExecuteScript(QStringLiteral("CREATE TABLE IF NOT EXISTS SV_ROLCL (NOM_ROLE VARCHAR(63) NOT NULL,"
-                                        " CLA_ROLE VARCHAR(64) NOT NULL, PRIMARY KEY (NOM_ROLE))"));
+    QFile file(QDir(SchemaDirectory()).filePath(QStringLiteral("access.sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("No se pudo leer %1").arg(file.fileName()));
+    owner.ExecuteScript(QString::fromUtf8(file.readAll()));
 }
 
-std::optional<ClientRole> storedRole(TDbConnection& server, const QString& name)
+// A role is made once, with the first password; later runs leave the
+// password its user has chosen since, unless `resetPasswords`.
+void makeUserRoles(TDbConnection& owner, const QString& firstPassword, bool resetPasswords)
 {
-    TDataPacket p = server.Query(QStringLiteral("SELECT CLA_ROLE FROM SV_ROLCL WHERE NOM_ROLE = :NOM_ROLE"), {name});
-    if (p.rows.isEmpty())
-        return std::nullopt;
-    return ClientRole{name, VarToStr(p.rows[0][0])};
-}
-
-// The role's name and password are ours (letters, digits and '_'): they can stand in the text.
-void grant(TDbConnection& server, const QString& role)
-{
-    QStringList script{
-        QStringLiteral("GRANT CONNECT ON DATABASE \"%1\" TO %2").arg(server.DatabaseName(), role),
-        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(role),
-        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role),
-        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1")
-            .arg(role)};
-    // A database of an older schema may lack one of them.
-    for (const QVector<Variant>& row : server.Query(QStringLiteral("SELECT tablename FROM pg_tables"
-                                                                   " WHERE schemaname = 'public'")).rows)
-        if (ServerTables().contains(VarToStr(row[0]), Qt::CaseInsensitive))
-            script << QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(VarToStr(row[0]), role);
-    server.ExecuteScript(script.join(QStringLiteral(";\n")));
-}
-
-ClientRole makeRole(TDbConnection& server, const QString& name)
-{
-    const ClientRole role{name, newPassword()};
-    TDbTransaction transaction(server);
-    const bool exists = !server.Query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :NAME"), {name})
-                             .rows.isEmpty();
-    server.ExecuteScript(QStringLiteral("%1 ROLE %2 LOGIN NOINHERIT PASSWORD '%3'")
-                             .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), name, role.password));
-    grant(server, name);
-    server.Execute(QStringLiteral("INSERT INTO SV_ROLCL (NOM_ROLE, CLA_ROLE) VALUES (:NOM_ROLE, :CLA_ROLE)"),
-                   {name, role.password});
-    transaction.Commit();
-    return role;
-}
-
-ClientRole clientRole(TDbConnection& server, bool regrant)
-{
-    ensureRoleTable(server);
-    const QString name = roleName(server);
-    // Two servers starting at once may both make the role: the second finds the first's.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            if (std::optional<ClientRole> stored = storedRole(server, name)) {
-                if (regrant)
-                    grant(server, name);
-                return *stored;
-            }
-            return makeRole(server, name);
-        } catch (const EDatabaseError& e) {
-            if (attempt == 2)
-                throw EDatabaseError(QStringLiteral("No se pudo preparar el acceso de los clientes a la base de datos"
-                                                    " (el usuario del servidor necesita el permiso CREATEROLE): %1")
-                                         .arg(e.Message()));
+    const QString database = owner.DatabaseName();
+    const QString group = quotedName(QStringLiteral("vnm_usuarios@") + database);
+    QStringList script;
+    for (const QVector<Variant>& row : owner.Query(QStringLiteral("SELECT COD_USUA FROM SV_USUAR ORDER BY COD_USUA")).rows) {
+        const QString role = UserRoleName(VarToStr(row[0]), database);
+        if (role.toUtf8().size() > 63)
+            throw EDatabaseError(QStringLiteral("El nombre del usuario de PostgreSQL %1 pasa de 63 caracteres").arg(role));
+        const bool exists = !owner.Query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :NAME"), {role}).rows.isEmpty();
+        if (!exists || resetPasswords) {
+            if (firstPassword.isEmpty())
+                throw EDatabaseError(QStringLiteral("Falta la primera contraseña de los usuarios nuevos"));
+            script << QStringLiteral("%1 ROLE %2 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOBYPASSRLS PASSWORD %3")
+                          .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), quotedName(role),
+                               quotedText(owner.EncryptedPassword(role, firstPassword)));
         }
+        script << QStringLiteral("GRANT %1 TO %2").arg(group, quotedName(role));
     }
+    if (!script.isEmpty())
+        owner.ExecuteScript(script.join(QStringLiteral(";\n")));
 }
 
 } // namespace
@@ -98,8 +55,7 @@ const QStringList& ServerTables()
 {
     static const QStringList tables{QStringLiteral("SV_USUAR"), QStringLiteral("SV_USEMP"),
                                     QStringLiteral("SV_PERMI"), QStringLiteral("SV_SESIO"),
-                                    QStringLiteral("SV_PLANT"), QStringLiteral("SV_INTEN"),
-                                    QStringLiteral("SV_ROLCL")};
+                                    QStringLiteral("SV_PLANT"), QStringLiteral("SV_INTEN")};
     return tables;
 }
 
@@ -109,10 +65,17 @@ const QStringList& ClientReadOnlyTables()
     return tables;
 }
 
-void GrantClientAccess(TDbConnection& server, bool regrant)
+QString UserRoleName(const QString& user, const QString& database)
 {
-    if (server.Engine() == TDbEngine::PostgreSQL)
-        clientRole(server, regrant);
+    return user.trimmed().toLower() + QLatin1Char('@') + database;
+}
+
+void GrantClientAccess(TDbConnection& owner, const QString& firstPassword, bool resetPasswords)
+{
+    if (owner.Engine() != TDbEngine::PostgreSQL)
+        return;
+    runAccessScript(owner);
+    makeUserRoles(owner, firstPassword, resetPasswords);
 }
 
 std::unique_ptr<TDbConnection> OpenClientConnection(TDbConnection& server, const TClientAccess& limits)
@@ -120,10 +83,5 @@ std::unique_ptr<TDbConnection> OpenClientConnection(TDbConnection& server, const
     TClientAccess access = limits;
     access.hiddenTables = ServerTables();
     access.readOnlyTables = ClientReadOnlyTables();
-    if (server.Engine() == TDbEngine::PostgreSQL) {
-        const ClientRole role = clientRole(server, false);
-        access.role = role.name;
-        access.password = role.password;
-    }
     return server.OpenClientSide(access);
 }

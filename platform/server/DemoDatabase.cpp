@@ -129,8 +129,10 @@ void CreateDemoDatabase(TDbConnection& db, const QString& password, const QStrin
     RunSchemaScript(db, schema);
     TDbTransaction transaction(db);
     db.ExecuteScript(demo);
-    setPasswords(db, password);
+    // On PostgreSQL the password is the user's role's, kept by PostgreSQL alone.
+    if (db.Engine() == TDbEngine::SQLite)
+        setPasswords(db, password);
     transaction.Commit();
-    GrantClientAccess(db, true);
+    GrantClientAccess(db, password, true);
     LoadTemplates(db, templatesDir);
 }

@@ -31,7 +31,7 @@ std::unique_ptr<IAppServer> CreateLocalAppServer(const TAppServerAddress& addres
 {
     const QString computer = address.computerName.trimmed();
     if (!computer.isEmpty())
-        return std::make_unique<TVNmTolvaDmr>(TDbConnection::OpenPostgreSQL(computer));
+        return std::make_unique<TVNmTolvaDmr>(computer);
     const QString path = EmbeddedDatabasePath();
     if (!QFileInfo::exists(path))
         createEmbeddedDatabase(path);

@@ -18,12 +18,20 @@ struct UserRow {
     bool blocked = false, menuOnly = false;
 };
 
+bool onPostgreSQL(TDbConnection& db)
+{
+    return db.Engine() == TDbEngine::PostgreSQL;
+}
+
 std::optional<UserRow> findUser(TDbConnection& db, const QString& user)
 {
-    TDataPacket p = db.Query(QStringLiteral(
-        "SELECT S.COD_USUA, S.TIP_USUA, S.SAL_CLAV, S.HAS_CLAV, S.IND_BLOQ, S.MEN_BLOQ, S.IND_MENU"
-        " FROM SV_USUAR S, GN_USUAR G"
-        " WHERE G.COD_USUA = S.COD_USUA AND UPPER(S.COD_USUA) = UPPER(:PST_COD_USUA)"), {user});
+    TDataPacket p = onPostgreSQL(db)
+        ? db.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, '' AS SAL_CLAV, '' AS HAS_CLAV, IND_BLOQ, MEN_BLOQ, IND_MENU"
+                                  " FROM vnm_datos_usuario()"))
+        : db.Query(QStringLiteral("SELECT S.COD_USUA, S.TIP_USUA, S.SAL_CLAV, S.HAS_CLAV, S.IND_BLOQ, S.MEN_BLOQ, S.IND_MENU"
+                                  " FROM SV_USUAR S, GN_USUAR G"
+                                  " WHERE G.COD_USUA = S.COD_USUA AND UPPER(S.COD_USUA) = UPPER(:PST_COD_USUA)"),
+                   {user});
     if (p.rows.size() != 1)
         return std::nullopt;
     const QVector<Variant>& r = p.rows[0];
@@ -48,9 +56,11 @@ QString registeredProgram(TDbConnection& db, const QString& program)
 
 QString programFlags(TDbConnection& db, const QString& user, const QString& program)
 {
-    TDataPacket p = db.Query(QStringLiteral("SELECT FLG_PERM FROM SV_PERMI WHERE COD_USUA = :PST_COD_USUA"
-                                            " AND COD_PROG = :PST_COD_PROG"),
-                             {user, program});
+    TDataPacket p = onPostgreSQL(db)
+        ? db.Query(QStringLiteral("SELECT vnm_permiso(:PST_COD_PROG) AS FLG_PERM"), {program})
+        : db.Query(QStringLiteral("SELECT FLG_PERM FROM SV_PERMI WHERE COD_USUA = :PST_COD_USUA"
+                                  " AND COD_PROG = :PST_COD_PROG"),
+                   {user, program});
     return p.rows.isEmpty() ? QString() : VarToStr(p.rows[0][0]);
 }
 
@@ -66,6 +76,14 @@ void rehash(TDbConnection& db, const QString& user, const QString& password)
 int startSession(TDbConnection& db, const QString& user, int company, const QString& program,
                  const Variant& address, const Variant& protocol)
 {
+    if (onPostgreSQL(db)) {
+        TDbTransaction transaction(db);
+        const int id = db.Query(QStringLiteral("SELECT vnm_iniciar_sesion(:COD_EMPR, :COD_PROG, :DIR_IPAD, :PRO_TOCO) AS S"),
+                                {Variant::SmallInt(int16_t(company)), program, VarToStr(address), VarToStr(protocol)})
+                           .rows[0][0].toInt();
+        transaction.Commit();
+        return id;
+    }
     // Two logins at once may pick the same number: the key refuses one, which tries again.
     for (int attempt = 0;; ++attempt) {
         try {
@@ -87,9 +105,11 @@ int startSession(TDbConnection& db, const QString& user, int company, const QStr
 
 void companiesOf(TDbConnection& db, const QString& user, QStringList& codes, QStringList& names)
 {
-    TDataPacket companies = db.Query(QStringLiteral(
-        "SELECT E.COD_EMPR, E.NOM_EMPR FROM SV_USEMP U, GN_EMPRE E"
-        " WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA ORDER BY E.COD_EMPR"), {user});
+    TDataPacket companies = onPostgreSQL(db)
+        ? db.Query(QStringLiteral("SELECT COD_EMPR, NOM_EMPR FROM vnm_empresas_usuario()"))
+        : db.Query(QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM SV_USEMP U, GN_EMPRE E"
+                                  " WHERE U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA ORDER BY E.COD_EMPR"),
+                   {user});
     for (const QVector<Variant>& row : companies.rows) {
         codes << QString::number(row[0].toInt());
         names << VarToStr(row[1]);
@@ -136,14 +156,49 @@ QString CommaText(const QStringList& items)
     return out.join(QLatin1Char(','));
 }
 
+const QString& BadCredentialsMessage()
+{
+    return kBadCredentials;
+}
+
+bool LoginRequestValid(const Variant& request, QString& errorText)
+{
+    if (request.isArray() && request.arrayCount() >= 8)
+        return true;
+    errorText = QStringLiteral("Solicitud de inicio de sesión inválida");
+    return false;
+}
+
+namespace {
+
+// On SQLite the password is checked here against its salted hash, slowed
+// after failures; on PostgreSQL it was checked when the user's role logged in.
+bool passwordAccepted(TDbConnection& db, const QString& userCode, const QString& password,
+                      const std::optional<UserRow>& user)
+{
+    if (onPostgreSQL(db))
+        return user.has_value();
+    QThread::msleep(LoginDelayMs(FailedLogins(db, userCode)));
+    // The hash is computed for an unknown user too, so both answers take as long.
+    const bool passwordOk = PasswordMatches(user ? user->salt : QString(), password, user ? user->hash : QString());
+    if (!user || !passwordOk) {
+        RecordFailedLogin(db, userCode);
+        return false;
+    }
+    ClearFailedLogins(db, userCode);
+    if (PasswordNeedsRehash(user->hash))
+        rehash(db, user->code, password);
+    return true;
+}
+
+} // namespace
+
 TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply, QString& errorText,
                        TServerSession& session)
 {
     session.loggedIn = false;
-    if (!request.isArray() || request.arrayCount() < 8) {
-        errorText = QStringLiteral("Solicitud de inicio de sesión inválida");
+    if (!LoginRequestValid(request, errorText))
         return lsRefused;
-    }
     const QString userCode = VarToStr(request[1]).trimmed();
     const QString password = VarToStr(request[2]);
     const QString requestedProgram = VarToStr(request[5]);
@@ -154,18 +209,11 @@ TLoginStatus LoginUser(TDbConnection& db, const Variant& request, Variant& reply
         errorText = QStringLiteral("Código de empresa inválido: %1").arg(VarToStr(request[4]));
         return lsRefused;
     }
-    QThread::msleep(LoginDelayMs(FailedLogins(db, userCode)));
     std::optional<UserRow> user = findUser(db, userCode);
-    // The hash is computed for an unknown user too, so both answers take as long.
-    const bool passwordOk = PasswordMatches(user ? user->salt : QString(), password, user ? user->hash : QString());
-    if (!user || !passwordOk) {
-        RecordFailedLogin(db, userCode);
+    if (!passwordAccepted(db, userCode, password, user)) {
         errorText = kBadCredentials;
         return lsRefused;
     }
-    ClearFailedLogins(db, userCode);
-    if (PasswordNeedsRehash(user->hash))
-        rehash(db, user->code, password);
     const QString program = registeredProgram(db, requestedProgram);
     if (program.isEmpty()) {
         errorText = QStringLiteral("El programa %1 no está registrado en el servidor").arg(requestedProgram);

@@ -8,11 +8,42 @@
 
 namespace {
 
-// The company row: the client sends no statement for it.
+// The company row: the client sends no statement for it. On PostgreSQL the
+// row policy keeps it to the user's companies.
 const QString kGnEmpreStatement = QStringLiteral(
     "SELECT E.COD_EMPR, E.INI_EMPR, E.NOM_EMPR, E.BMP_REPO, E.NIT_EMPR, E.PAI_EMPR"
     " FROM GN_EMPRE E, SV_USEMP U"
     " WHERE E.COD_EMPR = :PSM_COD_EMPR AND U.COD_EMPR = E.COD_EMPR AND U.COD_USUA = :PST_COD_USUA");
+const QString kGnEmprePgStatement = QStringLiteral(
+    "SELECT E.COD_EMPR, E.INI_EMPR, E.NOM_EMPR, E.BMP_REPO, E.NIT_EMPR, E.PAI_EMPR"
+    " FROM GN_EMPRE E WHERE E.COD_EMPR = :PSM_COD_EMPR");
+
+// PostgreSQL refused the user's password or knows no such role.
+bool isBadLogin(const QString& message)
+{
+    return message.contains(QLatin1String("authentication failed")) || message.contains(QLatin1String("no password supplied"))
+        || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist")));
+}
+
+// Why a role may not serve a login, empty when it may: a superuser or the
+// schema's owner passes over every user's rights and companies.
+QString privilegedRoleRefusal(TDbConnection& db)
+{
+    TDataPacket p = db.Query(QStringLiteral(
+        "SELECT session_user::text AS ROL, r.rolsuper AS SUP,"
+        " EXISTS (SELECT 1 FROM pg_tables t WHERE t.schemaname = 'public' AND t.tablename = 'sv_usuar'"
+        " AND t.tableowner = session_user) AS DUE FROM pg_roles r WHERE r.rolname = session_user"));
+    const QString role = VarToStr(p.rows[0][0]);
+    if (p.rows[0][1].toBool())
+        return QStringLiteral("No se inicia sesión como %1: es un superusuario de PostgreSQL, que pasa por encima de los"
+                              " permisos y las empresas de cada usuario. Quite el usuario de la dirección del servidor"
+                              " e inicie sesión con su propio usuario").arg(role);
+    if (p.rows[0][2].toBool())
+        return QStringLiteral("No se inicia sesión como %1: es el dueño del esquema de la base de datos, que sólo usa"
+                              " la instalación. Quite el usuario de la dirección del servidor e inicie sesión con su"
+                              " propio usuario").arg(role);
+    return QString();
+}
 
 void requireArgs(const QString& method, const QVector<Variant*>& args, int count)
 {
@@ -34,11 +65,58 @@ TVNmTolvaDmr::TVNmTolvaDmr(std::unique_ptr<TDbConnection> db, const TClientAcces
 {
 }
 
+TVNmTolvaDmr::TVNmTolvaDmr(const QString& postgreSQLTarget, const TClientAccess& limits)
+    : m_target(postgreSQLTarget), m_limits(limits)
+{
+}
+
+bool TVNmTolvaDmr::onPostgreSQL() const
+{
+    return !m_target.isEmpty() || m_db->Engine() == TDbEngine::PostgreSQL;
+}
+
+TDbConnection& TVNmTolvaDmr::serverDb()
+{
+    if (!onPostgreSQL())
+        return *m_db;
+    if (!m_user)
+        throw EDatabaseError(QStringLiteral("No ha iniciado sesión en el servidor de aplicaciones"));
+    return *m_user;
+}
+
 TDbConnection& TVNmTolvaDmr::clientDb()
 {
     if (!m_client)
-        m_client = OpenClientConnection(*m_db, m_limits);
+        m_client = OpenClientConnection(serverDb(), m_limits);
     return *m_client;
+}
+
+// The user's own role, with the typed password, for the server's calls and
+// for client statements; EDatabaseError with the reason it is refused.
+void TVNmTolvaDmr::signIn(const QString& user, const QString& password)
+{
+    m_client.reset();
+    m_user.reset();
+    const QString role = UserRoleName(user, m_target.isEmpty() ? m_db->DatabaseName()
+                                                                 : TDbConnection::PostgreSQLDatabase(m_target));
+    std::unique_ptr<TDbConnection> db;
+    try {
+        db = m_target.isEmpty() ? m_db->OpenAs(role, password) : TDbConnection::OpenPostgreSQLAs(m_target, role, password);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(isBadLogin(e.Message()) ? BadCredentialsMessage() : e.Message());
+    }
+    const QString refusal = privilegedRoleRefusal(*db);
+    if (!refusal.isEmpty())
+        throw EDatabaseError(refusal);
+    const QString own = VarToStr(db->Query(QStringLiteral("SELECT vnm_usuario() AS U")).rows[0][0]);
+    if (own.compare(user, Qt::CaseInsensitive) != 0)
+        throw EDatabaseError(QStringLiteral("El usuario de PostgreSQL %1 no es el del usuario %2")
+                                 .arg(VarToStr(db->Query(QStringLiteral("SELECT session_user::text AS R")).rows[0][0]), user));
+    TClientAccess access = m_limits;
+    access.role = VarToStr(db->Query(QStringLiteral("SELECT session_user::text AS R")).rows[0][0]);
+    access.password = password;
+    m_client = OpenClientConnection(*db, access);
+    m_user = std::move(db);
 }
 
 Variant TVNmTolvaDmr::Invoke(const QString& method, const QVector<Variant*>& args)
@@ -89,6 +167,14 @@ void TVNmTolvaDmr::requireLogin() const
 
 bool TVNmTolvaDmr::userHasCompany(int company)
 {
+    if (onPostgreSQL()) {
+        TDbTransaction transaction(serverDb());
+        const bool granted = serverDb().Query(QStringLiteral("SELECT vnm_asignar_empresa(:SESION, :EMPRESA) AS G"),
+                                              {m_session.sessionId, Variant::SmallInt(int16_t(company))})
+                                 .rows[0][0].toBool();
+        transaction.Commit();
+        return granted;
+    }
     return !m_db->Query(QStringLiteral("SELECT COD_EMPR FROM SV_USEMP WHERE COD_USUA = :PST_COD_USUA"
                                        " AND COD_EMPR = :PSM_COD_EMPR"),
                         {m_session.user, Variant::SmallInt(int16_t(company))})
@@ -117,6 +203,8 @@ TDataPacket TVNmTolvaDmr::AS_GetRecords(const QString& provider, const QString& 
         requireLogin();
         if (params.size() != 1)
             throw EDatabaseError(QStringLiteral("DtsGnEmpre espera el parámetro PSM_COD_EMPR"));
+        if (onPostgreSQL())
+            return serverDb().Query(kGnEmprePgStatement, {params[0]});
         return m_db->Query(kGnEmpreStatement, {params[0], m_session.user});
     }
     if (!isDataProvider(provider))
@@ -139,7 +227,15 @@ int TVNmTolvaDmr::ProgramLogin(Variant& request, Variant& reply, Variant& errorT
 {
     QString error;
     try {
-        const int status = LoginUser(*m_db, request, reply, error, m_session);
+        m_session.loggedIn = false;
+        if (onPostgreSQL()) {
+            if (!LoginRequestValid(request, error)) {
+                errorText = error;
+                return lsRefused;
+            }
+            signIn(VarToStr(request[1]).trimmed(), VarToStr(request[2]));
+        }
+        const int status = LoginUser(onPostgreSQL() ? *m_user : *m_db, request, reply, error, m_session);
         errorText = error;
         return status;
     } catch (const Exception& e) {
@@ -177,7 +273,9 @@ QByteArray TVNmTolvaDmr::templateFile(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1String("..")) || name.contains(QLatin1Char('/'))
         || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0')))
         throw EDatabaseError(QStringLiteral("Nombre de archivo no permitido: %1").arg(name));
-    TDataPacket p = m_db->Query(QStringLiteral("SELECT CON_ARCH FROM SV_PLANT WHERE NOM_ARCH = :NOM_ARCH"), {name});
+    TDataPacket p = serverDb().Query(onPostgreSQL() ? QStringLiteral("SELECT CON_ARCH FROM vnm_plantilla(:NOM_ARCH)")
+                                                    : QStringLiteral("SELECT CON_ARCH FROM SV_PLANT WHERE NOM_ARCH = :NOM_ARCH"),
+                                     {name});
     if (p.rows.isEmpty())
         throw EDatabaseError(QStringLiteral("El archivo %1 no existe en el servidor").arg(name));
     return p.rows[0][0].isNull() ? QByteArray() : p.rows[0][0].toByteArray();
@@ -251,7 +349,7 @@ int TVNmTolvaDmr::DiviPol(Variant& codes, Variant& names, Variant& errorText)
                 result << QString();
                 continue;
             }
-            TDataPacket p = m_db->Query(QString::fromLatin1(statements[level]), keys.mid(0, level + 1));
+            TDataPacket p = serverDb().Query(QString::fromLatin1(statements[level]), keys.mid(0, level + 1));
             if (p.rows.isEmpty())
                 throw EDatabaseError(QStringLiteral("No existe %1 con código %2")
                                          .arg(QString::fromUtf8(levels[level]))
@@ -269,10 +367,11 @@ int TVNmTolvaDmr::DiviPol(Variant& codes, Variant& names, Variant& errorText)
 
 Variant TVNmTolvaDmr::BuscarFechaServidor()
 {
-    const QString sql = m_db->Engine() == TDbEngine::PostgreSQL
+    TDbConnection& db = onPostgreSQL() && !m_user && m_db ? *m_db : serverDb();
+    const QString sql = db.Engine() == TDbEngine::PostgreSQL
                             ? QStringLiteral("SELECT LOCALTIMESTAMP(3)")
                             : QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
-    return Variant::Date(m_db->Query(sql).rows[0][0].toDate());
+    return Variant::Date(db.Query(sql).rows[0][0].toDate());
 }
 
 int TVNmTolvaDmr::BuscarPathProgramaArreglo(Variant& programs, const Variant& credentials, Variant& userType,
@@ -289,7 +388,7 @@ int TVNmTolvaDmr::BuscarPathProgramaArreglo(Variant& programs, const Variant& cr
     QStringList paths;
     for (QString code : list.split(QLatin1Char(','))) {
         code = code.trimmed().remove(QLatin1Char('"'));
-        TDataPacket p = m_db->Query(QStringLiteral("SELECT RUT_PROG FROM GN_PROGR WHERE COD_PROG = :PST_COD_PROG"),
+        TDataPacket p = serverDb().Query(QStringLiteral("SELECT RUT_PROG FROM GN_PROGR WHERE COD_PROG = :PST_COD_PROG"),
                                     {code});
         paths << (p.rows.isEmpty() ? QString() : VarToStr(p.rows[0][0]));
     }

@@ -21,7 +21,11 @@ class TVNmTolvaDmr : public IAppServer {
 public:
     // Client statements run on a second connection that the engine keeps off
     // the server's tables, within `limits`.
+    // On PostgreSQL the connection only names the database: each login
+    // connects as the user's own role.
     explicit TVNmTolvaDmr(std::unique_ptr<TDbConnection> db, const TClientAccess& limits = {});
+    // A PostgreSQL host or URI, connected to at login as the user's role.
+    explicit TVNmTolvaDmr(const QString& postgreSQLTarget, const TClientAccess& limits = {});
 
     Variant Invoke(const QString& method, const QVector<Variant*>& args) override;
     TDataPacket AS_GetRecords(const QString& provider, const QString& commandText,
@@ -46,11 +50,16 @@ private:
     QByteArray templateFile(const QString& name);
     void requireLogin() const;
     bool userHasCompany(int company);
+    TDbConnection& serverDb();
     TDbConnection& clientDb();
     bool isDataProvider(const QString& provider);
+    bool onPostgreSQL() const;
+    void signIn(const QString& user, const QString& password);
 
     std::unique_ptr<TDbConnection> m_db;
-    std::unique_ptr<TDbConnection> m_client;  // made at the first client statement
+    QString m_target;                        // PostgreSQL, when made from a host or URI
+    std::unique_ptr<TDbConnection> m_user;   // PostgreSQL: the logged-in user's connection
+    std::unique_ptr<TDbConnection> m_client;  // made at the first client statement (at login on PostgreSQL)
     TClientAccess m_limits;
     TServerSession m_session;
     QSet<QString> m_providers;  // names already found to be data providers

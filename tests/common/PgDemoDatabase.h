@@ -9,8 +9,16 @@
 #include <QUrl>
 #include <memory>
 
+// The URI as a desk gives it: no user, so that each login is the user's own role.
+inline QString DeskUri(const QString& uri)
+{
+    QUrl url(uri);
+    url.setUserName(QString());
+    return url.toString();
+}
+
 // Creates `name` afresh on `serverUri` and fills it with the demo rows, the
-// demo users' password being `password`; returns the new database's URI.
+// demo users' password being `password`; returns the new database's URI as a desk gives it.
 inline QString CreatePgDemoDatabase(const QString& serverUri, const QString& name, const QString& password)
 {
     std::unique_ptr<TDbConnection> admin = TDbConnection::Open(serverUri);
@@ -19,5 +27,5 @@ inline QString CreatePgDemoDatabase(const QString& serverUri, const QString& nam
     QUrl url(serverUri);
     url.setPath(QLatin1Char('/') + name);
     CreateDemoDatabase(*TDbConnection::Open(url.toString()), password, QString());
-    return url.toString();
+    return DeskUri(url.toString());
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -7,6 +8,10 @@ int main(int argc, char** argv)
     // headless platform is chosen here when nobody chose one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desk's server names no PostgreSQL user (each login is the user's own
+    // role); the tests' own administration of such a database is the cluster's superuser's.
+    if (qEnvironmentVariableIsEmpty("PGUSER") && !qEnvironmentVariableIsEmpty("VNM_PG_URI"))
+        qputenv("PGUSER", QUrl(qEnvironmentVariable("VNM_PG_URI")).userName().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -401,6 +401,7 @@ TEST_F(Arranque, OnPostgreSQL)
     CreateDemoDatabase(*TDbConnection::Open(lUrl.toString()), QString::fromLatin1(kClaveDemo), QString());
 
     GlobalesDeCarga(QStringLiteral("MGOMEZ"), kClaveDemo, QStringLiteral("2C"));
+    lUrl.setUserName(QString());  // as a desk gives it: each login is the user's own role
     gStServidor = lUrl.toString();
     {
         TFrmPrueba lForma;

@@ -74,6 +74,7 @@ QString CrearBasePostgres(const QString& servidor, QString& nombre)
     QUrl url(servidor);
     url.setPath(QLatin1Char('/') + nombre);
     CreateDemoDatabase(*TDbConnection::Open(url.toString()), QString::fromUtf8(kClave), QString());
+    url.setUserName(QString());  // as a desk gives it: each login is the user's own role
     return url.toString();
 }
 

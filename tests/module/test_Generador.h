@@ -239,7 +239,9 @@ protected:
         forma = std::make_unique<TFrmNmTolva>();
         FrmNmTolva = forma.get();
         SDCOMConnection* conexion = forma->DCOMCnction;
-        conexion->ComputerName = uriPg;
+        QUrl escritorio(uriPg);  // as a desk gives it: each login is the user's own role
+        escritorio.setUserName(QString());
+        conexion->ComputerName = uriPg.isEmpty() ? uriPg : escritorio.toString();
         conexion->SetConnected(true);
         Variant solicitud(QVector<Variant>{QString(), QStringLiteral("ADMIN"), QString::fromUtf8(kClave),
                                            QStringLiteral("A"), 1, QStringLiteral("VNmTolva"), QString(),

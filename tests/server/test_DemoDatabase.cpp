@@ -38,6 +38,8 @@ protected:
 
 TEST_P(DemoDatabaseTest, EveryUserGetsTheSettingsPasswordWithItsOwnSalt)
 {
+    if (GetParam() == TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "on PostgreSQL each user's role has the password (see the shared-access tests)";
     TDataPacket users = db->Query(QStringLiteral("SELECT COD_USUA, SAL_CLAV, HAS_CLAV FROM SV_USUAR"));
     ASSERT_GE(users.rows.size(), 2);
     QSet<QString> salts;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,8 +81,11 @@ TEST(LocalAppServer, EmbeddedDatabaseIsMadeOnFirstUseWithThePasswordSetting)
 TEST(LocalAppServer, ComputerNameSelectsPostgreSQL)
 {
     SKIP_UNLESS_ENGINE(TDbEngine::PostgreSQL);
-    const QString uri = NewDatabase(TDbEngine::PostgreSQL);
-    CreateDemoDatabase(*TDbConnection::Open(uri), QString::fromUtf8(kTestPassword), QString());
+    const QString admin = NewDatabase(TDbEngine::PostgreSQL);
+    CreateDemoDatabase(*TDbConnection::Open(admin), QString::fromUtf8(kTestPassword), QString());
+    QUrl url(admin);
+    url.setUserName(QString());
+    const QString uri = url.toString();
     RegisterLocalAppServer();
     std::unique_ptr<IAppServer> server = CreateAppServer({uri, {}, {}});
     Variant request(QVector<Variant>{QString(), QStringLiteral("MGOMEZ"), QString::fromUtf8(kTestPassword),
@@ -90,7 +94,9 @@ TEST(LocalAppServer, ComputerNameSelectsPostgreSQL)
     ASSERT_EQ(server->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error}).toInt(), 0) << VarToStr(error).toStdString();
     EXPECT_EQ(VarToStr(reply[0]), QStringLiteral("PG"));
     EXPECT_EQ(VarToStr(reply[1]), uri.section(QLatin1Char('/'), -1));
-    EXPECT_THROW(CreateAppServer({QStringLiteral("postgresql://postgres@127.0.0.1:1/nada"), {}, {}}), EDatabaseError);
+    std::unique_ptr<IAppServer> unreachable = CreateAppServer({QStringLiteral("postgresql://127.0.0.1:1/nada"), {}, {}});
+    EXPECT_EQ(unreachable->Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error}).toInt(), 1);
+    EXPECT_TRUE(VarToStr(error).startsWith(QStringLiteral("No se pudo conectar con PostgreSQL"))) << VarToStr(error).toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "DemoDatabase.h"
 #include "PasswordHash.h"
 #include "SchemaScript.h"
+#include "ClientAccess.h"
 #include "ServerTestSupport.h"
 #include "SysUtils.h"
 #include "VNmTolvaDmr.h"
@@ -65,6 +66,7 @@ protected:
         db->Execute(QStringLiteral("INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES (:N, :C)"),
                     {QStringLiteral("VRCesadef.doc"), Variant(template_)});
         db->Execute(QStringLiteral("INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES ('vacia.doc', NULL)"));
+        GrantClientAccess(*db, QString::fromUtf8(kTestPassword), true);
         server = std::make_unique<TVNmTolvaDmr>(TDbConnection::Open(target));
     }
 
@@ -212,7 +214,8 @@ TEST_P(ServerMethodsTest, ProvidersByName)
     }
     TDataPacket rows = server->AS_GetRecords(QStringLiteral("DtsPNmTolva"),
                                              QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR > :P"), {1});
-    EXPECT_EQ(rows.rows.size(), 2);
+    // on PostgreSQL the row policy shows only ANA's companies (1 and 2)
+    EXPECT_EQ(rows.rows.size(), GetParam() == TDbEngine::PostgreSQL ? 1 : 2);
     EXPECT_THROW(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QStringLiteral("  "), {}), EDatabaseError);
     for (const char* write : {"DELETE FROM GN_EMPRE",
                               "WITH D AS (DELETE FROM GN_EMPRE RETURNING COD_EMPR) SELECT COD_EMPR FROM D",

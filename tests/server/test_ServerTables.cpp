@@ -190,6 +190,8 @@ TEST_P(ServerTablesTest, TheTemplateStoreStillServesItsFilesThroughTheServer)
 
 TEST_P(ServerTablesTest, PasswordsAreSlowHashesAndAnOldRowIsRehashedAtLogin)
 {
+    if (GetParam() == TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "on PostgreSQL the password is the user's role's: PostgreSQL keeps it (SCRAM)";
     EXPECT_TRUE(adminHash().startsWith(QStringLiteral("argon2id$")));
     EXPECT_FALSE(PasswordNeedsRehash(adminHash()));
     // a row of the first version: SHA-256 of salt + password
@@ -207,6 +209,8 @@ TEST_P(ServerTablesTest, PasswordsAreSlowHashesAndAnOldRowIsRehashedAtLogin)
 
 TEST_P(ServerTablesTest, FailedLoginsAreCountedPerTypedUserAndASuccessClearsThem)
 {
+    if (GetParam() == TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "on PostgreSQL a wrong password is refused by PostgreSQL itself, before any statement";
     auto failures = [&](const char* user) { return FailedLogins(server->Database(), QString::fromUtf8(user)); };
     EXPECT_EQ(login(QStringLiteral("admin"), QStringLiteral("otra")), 1);
     EXPECT_EQ(login(QStringLiteral("ADMIN "), QStringLiteral("otra")), 1);
@@ -237,7 +241,7 @@ TEST_P(ServerTablesTest, ProviderQueriesCannotWriteNorKeepWhatTheySet)
         EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT current_setting('statement_timeout') AS T")).rows[0][0]),
                   QStringLiteral("1min"));
         // a change that commits cannot carry a setting past its transaction either
-        ASSERT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR"
+        ASSERT_EQ(ejecutar(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = VAL_CUOT"
                                           " WHERE set_config('statement_timeout', '0', false) IS NOT NULL")), 0)
             << VarToStr(error).toStdString();
         EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT current_setting('statement_timeout') AS T")).rows[0][0]),
@@ -367,7 +371,7 @@ TEST_P(ServerTablesTest, ALostConnectionIsMadeAgainForTheNextCall)
     }
     EXPECT_THROW(provider(QStringLiteral("SELECT 1 AS X")), EDatabaseError);
     EXPECT_NE(provider(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt(), pid);
-    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR WHERE COD_EMPR = 1")), 0) << VarToStr(error).toStdString();
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = VAL_CUOT WHERE COD_EMPR = 1")), 0) << VarToStr(error).toStdString();
 }
 
 // Statements are kept prepared per session: each call still binds its own
