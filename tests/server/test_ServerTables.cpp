@@ -326,11 +326,11 @@ TEST_P(ServerTablesTest, AnAdvisoryLockEndsWithTheClientStatementThatTookIt)
     };
     provider(QStringLiteral("SELECT pg_advisory_lock(71, 71)"));
     EXPECT_TRUE(othersMayLock(71)) << "a query's lock";
-    ASSERT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR"
+    ASSERT_EQ(ejecutar(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = VAL_CUOT"
                                       " WHERE pg_advisory_lock(72, 72) IS NOT NULL")), 0)
         << VarToStr(error).toStdString();
     EXPECT_TRUE(othersMayLock(72)) << "a change's lock";
-    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET COD_EMPR = NULL WHERE pg_advisory_lock(73, 73) IS NOT NULL")), 1);
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE NM_CESAN SET COD_EMPR = NULL WHERE pg_advisory_lock(73, 73) IS NOT NULL")), 1);
     EXPECT_TRUE(othersMayLock(73)) << "a failed change's lock";
 }
 
