@@ -161,11 +161,12 @@ bool isConninfo(const QString& hostOrUri)
     return hostOrUri.contains(QLatin1Char('=')) || hostOrUri.contains(QLatin1String("://"));
 }
 
-// A user's login: the typed password or none, never the password file's.
+// A user's login: the typed password or none, never the password file's. The
+// password file named is one nobody can make (libpq skips a missing one quietly).
 void addLogin(Settings& settings, const TPgLogin& login)
 {
     settings.push_back({"password", login.password.toUtf8()});
-    settings.push_back({"passfile", "/dev/null"});
+    settings.push_back({"passfile", "/proc/self/no-password-file"});
 }
 
 // The owner's server, port and database.

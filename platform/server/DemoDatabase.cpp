@@ -136,3 +136,24 @@ void CreateDemoDatabase(TDbConnection& db, const QString& password, const QStrin
     GrantClientAccess(db, password, true);
     LoadTemplates(db, templatesDir);
 }
+
+void SetUpSharedDatabase(TDbConnection& owner, const QString& firstPassword, const QString& templatesDir, bool demo)
+{
+    if (owner.Engine() != TDbEngine::PostgreSQL)
+        throw EDatabaseError(QStringLiteral("Una base de datos compartida es de PostgreSQL"));
+    if (firstPassword.isEmpty())
+        throw EDatabaseError(QStringLiteral("Falta la primera contraseña de los usuarios nuevos"));
+    if (demo) {
+        CreateDemoDatabase(owner, firstPassword, templatesDir);
+        return;
+    }
+    if (!templatesDir.isEmpty() && !QDir(templatesDir).exists())
+        throw EDatabaseError(QStringLiteral("No existe la carpeta de plantillas %1").arg(templatesDir));
+    // What a database of an earlier version lacks; what it has is kept.
+    static const QRegularExpression create(QStringLiteral("\\bCREATE\\s+(TABLE|INDEX)\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString schema = readScript(QStringLiteral("schema.sql"));
+    RunSchemaScript(owner, schema.replace(create, QStringLiteral("CREATE \\1 IF NOT EXISTS ")));
+    LoadTemplates(owner, templatesDir);
+    GrantClientAccess(owner, firstPassword, false);
+}

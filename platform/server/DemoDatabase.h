@@ -12,6 +12,12 @@ QString DemoPassword();
 // Drops the schema's tables, creates them, loads the demo rows, sets every
 // user's password and stores each file of templatesDir (empty: none).
 void CreateDemoDatabase(TDbConnection& db, const QString& password, const QString& templatesDir);
+// A shared database on PostgreSQL, made or brought up to this version by its
+// owner: the schema's missing tables, the demo rows when `demo` (over
+// everything there), the templates of templatesDir (empty: none), and the
+// rights, policies and login roles of ClientAccess, a new role's first
+// password being `firstPassword` (every demo user's with the demo rows).
+void SetUpSharedDatabase(TDbConnection& owner, const QString& firstPassword, const QString& templatesDir, bool demo);
 // Stores the files of a folder in the template store, replacing those of the same name.
 void LoadTemplates(TDbConnection& db, const QString& templatesDir);
 // The embedded demo database at `path`, built beside it and put in place once

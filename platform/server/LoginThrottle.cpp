@@ -31,16 +31,16 @@ int FailedLogins(TDbConnection& db, const QString& typedUser)
     return p.rows.isEmpty() ? 0 : p.rows[0][0].toInt();
 }
 
-void RecordFailedLogin(TDbConnection& db, const QString& typedUser)
+int TakeLoginAttempt(TDbConnection& db, const QString& typedUser)
 {
     TDbTransaction transaction(db);
-    const Variant now = Variant::Date(Now());
-    if (db.Execute(QStringLiteral("UPDATE SV_INTEN SET NRO_INTE = NRO_INTE + 1, FEC_ULTI = :FEC_ULTI"
-                                  " WHERE COD_USUA = :COD_USUA"),
-                   {now, key(typedUser)}) == 0)
-        db.Execute(QStringLiteral("INSERT INTO SV_INTEN (COD_USUA, NRO_INTE, FEC_ULTI) VALUES (:COD_USUA, 1, :FEC_ULTI)"),
-                   {key(typedUser), now});
+    db.Execute(QStringLiteral("INSERT INTO SV_INTEN (COD_USUA, NRO_INTE, FEC_ULTI) VALUES (:COD_USUA, 1, :FEC_ULTI)"
+                              " ON CONFLICT (COD_USUA) DO UPDATE SET NRO_INTE = SV_INTEN.NRO_INTE + 1,"
+                              " FEC_ULTI = excluded.FEC_ULTI"),
+               {key(typedUser), Variant::Date(Now())});
+    const int failures = FailedLogins(db, typedUser) - 1;
     transaction.Commit();
+    return failures;
 }
 
 void ClearFailedLogins(TDbConnection& db, const QString& typedUser)

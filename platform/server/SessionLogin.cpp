@@ -178,13 +178,11 @@ bool passwordAccepted(TDbConnection& db, const QString& userCode, const QString&
 {
     if (onPostgreSQL(db))
         return user.has_value();
-    QThread::msleep(LoginDelayMs(FailedLogins(db, userCode)));
+    QThread::msleep(LoginDelayMs(TakeLoginAttempt(db, userCode)));
     // The hash is computed for an unknown user too, so both answers take as long.
     const bool passwordOk = PasswordMatches(user ? user->salt : QString(), password, user ? user->hash : QString());
-    if (!user || !passwordOk) {
-        RecordFailedLogin(db, userCode);
+    if (!user || !passwordOk)
         return false;
-    }
     ClearFailedLogins(db, userCode);
     if (PasswordNeedsRehash(user->hash))
         rehash(db, user->code, password);

@@ -3,11 +3,17 @@
 // them to their companies and off the server's tables.
 #include "ClientAccess.h"
 #include "DemoDatabase.h"
+#include "LoginThrottle.h"
 #include "ServerTestSupport.h"
 #include "SysUtils.h"
 #include "VNmTolvaDmr.h"
+#include <QCoreApplication>
+#include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <barrier>
+#include <thread>
 
 namespace {
 
@@ -154,6 +160,176 @@ TEST_F(SharedAccessTest, AUserCannotEndAnotherUsersBackend)
     expectRefused(*jperez, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
     expectRefused(*jperez, QStringLiteral("SELECT pg_cancel_backend(%1)").arg(pid));
     EXPECT_EQ(mgomez->Query(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt(), pid);
+}
+
+struct LoginCase {
+    const char* user;
+    const char* password;  // null: the demo password
+    int status;
+    const char* permissions;
+    const char* companies;
+    bool blocked;
+};
+
+int login(IAppServer& server, const QString& user, const QString& password, Variant& reply, Variant& error)
+{
+    Variant request(QVector<Variant>{QString(), user, password, QStringLiteral("C"), 1, QStringLiteral("VNmTolva"),
+                                     QStringLiteral("10.0.0.9"), QStringLiteral("DCOM")});
+    reply = Variant();
+    error = Variant();
+    return server.Call(QStringLiteral("ProgramLogin"), {&request, &reply, &error}).toInt();
+}
+
+class LoginTest : public testing::TestWithParam<TDbEngine> {};
+
+// On PostgreSQL the server is made from the desk's URI, as the host makes it.
+TEST_P(LoginTest, EachDemoUserLogsInAndAWrongPasswordOrAnUnknownUserIsRefused)
+{
+    SKIP_UNLESS_ENGINE(GetParam());
+    std::unique_ptr<TDbConnection> db = OpenDemoDatabase(GetParam());
+    QUrl url(NewDatabase(GetParam()));
+    std::unique_ptr<TVNmTolvaDmr> server;
+    if (GetParam() == TDbEngine::PostgreSQL) {
+        url.setPath(QLatin1Char('/') + db->DatabaseName());
+        url.setUserName(QString());
+        server = std::make_unique<TVNmTolvaDmr>(url.toString());
+    } else {
+        server = std::make_unique<TVNmTolvaDmr>(std::move(db));
+    }
+    const LoginCase cases[] = {
+        {"ADMIN", nullptr, 0, "1ASSSSS", "1,2,3", false},
+        {"mgomez", nullptr, 0, "1CSNSNS", "1,2", false},
+        {"JPEREZ", nullptr, 0, "1DNNNNN", "1", false},
+        {"CRIOS", nullptr, 0, "1CSSSSS", "1", true},
+        {"PTORRES", nullptr, 0, "1CSSSSS", "", false},
+        {"AVARGAS", nullptr, 0, "1CSSSSN", "1", false},
+        {"DMORA", nullptr, 2, "1CSSSSS", "1", false},
+        {"ADMIN", "otra", 1, nullptr, nullptr, false},
+        {"NADIE", nullptr, 1, nullptr, nullptr, false},
+        {"", "", 1, nullptr, nullptr, false},
+    };
+    for (const LoginCase& c : cases) {
+        SCOPED_TRACE(c.user);
+        Variant reply, error;
+        const QString password = QString::fromUtf8(c.password ? c.password : kTestPassword);
+        ASSERT_EQ(login(*server, QString::fromUtf8(c.user), password, reply, error), c.status) << VarToStr(error).toStdString();
+        if (c.status == 1) {
+            EXPECT_EQ(VarToStr(error), QStringLiteral("Usuario o contraseña incorrectos"));
+            EXPECT_THROW(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1 AS X"), {}),
+                         EDatabaseError);
+            continue;
+        }
+        EXPECT_EQ(VarToStr(reply[11]), QString::fromUtf8(c.permissions));
+        EXPECT_EQ(VarToStr(reply[7]), QString::fromUtf8(c.companies));
+        EXPECT_EQ(reply[4].toBool(), c.blocked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoginTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL), EngineLabel);
+
+// Guesses sent at once, each on a connection of its own: every one is counted
+// and each waits by the failures before it, none by a count read before the others.
+TEST_P(LoginTest, ParallelAttemptsAreEachCountedOnce)
+{
+    SKIP_UNLESS_ENGINE(GetParam());
+    const QString target = NewDatabase(GetParam());
+    CreateDemoDatabase(*TDbConnection::Open(target), QString::fromUtf8(kTestPassword), QString());
+    constexpr int kAttempts = 12;
+    std::vector<std::unique_ptr<TDbConnection>> desks;
+    for (int i = 0; i < kAttempts; ++i)
+        desks.push_back(TDbConnection::Open(target));
+    std::vector<int> seen(kAttempts, -1);
+    std::barrier start(kAttempts);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kAttempts; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[size_t(i)] = TakeLoginAttempt(*desks[size_t(i)], QStringLiteral("admin"));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::sort(seen.begin(), seen.end());
+    for (int i = 0; i < kAttempts; ++i)
+        EXPECT_EQ(seen[size_t(i)], i);
+    EXPECT_EQ(FailedLogins(*desks[0], QStringLiteral("ADMIN")), kAttempts);
+}
+
+// An administrator's URI reaches PostgreSQL but is not a user's login.
+TEST_F(SharedAccessTest, ASuperuserOrTheSchemasOwnerIsRefusedWithTheReason)
+{
+    const QString owner = QStringLiteral("dueno_") + admin->DatabaseName();
+    admin->ExecuteScript(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD '%2';"
+                                        " ALTER TABLE sv_usuar OWNER TO %1; GRANT CONNECT ON DATABASE %3 TO %1")
+                             .arg(owner, QString::fromUtf8(kTestPassword), admin->DatabaseName()));
+    QUrl url(desk);
+    struct Case {
+        const char* user;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"postgres", "No se inicia sesión como postgres: es un superusuario de PostgreSQL"},
+        {nullptr, "No se inicia sesión como dueno_"},
+        {"mgomez@", "El usuario de PostgreSQL mgomez@"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        url.setUserName(!c.user ? owner
+                        : QString::fromUtf8(c.user).endsWith(QLatin1Char('@')) ? QString::fromUtf8(c.user) + admin->DatabaseName()
+                                                                               : QString::fromUtf8(c.user));
+        TVNmTolvaDmr server(url.toString());
+        Variant reply, error;
+        EXPECT_EQ(login(server, QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword), reply, error), 1);
+        EXPECT_TRUE(VarToStr(error).startsWith(QString::fromUtf8(c.starts))) << VarToStr(error).toStdString();
+        EXPECT_THROW(server.AS_GetRecords(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT 1 AS X"), {}),
+                     EDatabaseError);
+    }
+    admin->ExecuteScript(QStringLiteral("ALTER TABLE sv_usuar OWNER TO postgres; DROP OWNED BY %1; DROP ROLE %1").arg(owner));
+}
+
+// The set-up command as an administrator runs it: the password on its input,
+// a second run keeps what users chose and gives a new user a role.
+TEST(SetUpCommand, MakesASharedDatabaseAndUpgradesItKeepingPasswords)
+{
+    SKIP_UNLESS_ENGINE(TDbEngine::PostgreSQL);
+    QUrl url(qEnvironmentVariable("VNM_PG_URI"));
+    const QString name = QStringLiteral("vnm_setup_%1").arg(QCoreApplication::applicationPid());
+    url.setPath(QLatin1Char('/') + name);
+    auto run = [&](const QStringList& args, const QByteArray& input) {
+        QProcess tool;
+        tool.start(QStringLiteral(VNM_SETUP_DB_TOOL), args + QStringList{url.toString()});
+        tool.write(input);
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()));
+    };
+    QUrl deskUrl(url);
+    deskUrl.setUserName(QString());
+    auto loginAs = [&](const char* user, const char* password) {
+        TVNmTolvaDmr server(deskUrl.toString());
+        Variant reply, error;
+        return login(server, QString::fromUtf8(user), QString::fromUtf8(password), reply, error);
+    };
+    TDbConnection::Open(qEnvironmentVariable("VNM_PG_URI"))->ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    EXPECT_EQ(run({QStringLiteral("--demo")}, QByteArray()).first, 1) << "no first password";
+    auto [code, message] = run({QStringLiteral("--demo")}, QByteArray("primera clave\n"));
+    ASSERT_EQ(code, 0) << message.toStdString();
+    EXPECT_EQ(loginAs("JPEREZ", "primera clave"), 0);
+    std::unique_ptr<TDbConnection> own = TDbConnection::Open(url.toString());
+    own->ExecuteScript(QStringLiteral("ALTER ROLE \"jperez@%1\" PASSWORD 'elegida por ella';"
+                                      " INSERT INTO GN_USUAR (COD_USUA, NOM_USUA) VALUES ('NUEVA', 'Nueva');"
+                                      " INSERT INTO SV_USUAR (COD_USUA, TIP_USUA, IND_BLOQ, IND_MENU) VALUES ('NUEVA', 'C', 'N', 'N');"
+                                      " INSERT INTO SV_USEMP (COD_USUA, COD_EMPR) VALUES ('NUEVA', 2);"
+                                      " UPDATE NM_CESAN SET VAL_CUOT = 7 WHERE COD_EMPR = 1")
+                          .arg(name));
+    std::tie(code, message) = run({}, QByteArray("otra primera\n"));
+    ASSERT_EQ(code, 0) << message.toStdString();
+    EXPECT_EQ(loginAs("JPEREZ", "elegida por ella"), 0);
+    EXPECT_EQ(loginAs("NUEVA", "otra primera"), 0);
+    EXPECT_GT(own->Query(QStringLiteral("SELECT COUNT(*) FROM NM_CESAN WHERE VAL_CUOT = 7")).rows[0][0].toInt(), 0)
+        << "an upgrade keeps the data";
+    own.reset();
+    TDbConnection::Open(qEnvironmentVariable("VNM_PG_URI"))
+        ->ExecuteScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
 }
 
 } // namespace
