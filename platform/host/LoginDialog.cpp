@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +14,19 @@ QLineEdit* Edit(const char* name, const QString& text, QWidget* parent)
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
+}
+
+// The server field is as wide as its text, at least as a usual URI: a
+// server is checked by reading it whole.
+void FitServer(QLineEdit& edit)
+{
+    const QString widest = std::max(edit.text(), QStringLiteral("postgresql://servidor.empresa.gov.co:5432/varnel"),
+                                    [&](const QString& a, const QString& b) {
+                                        return edit.fontMetrics().horizontalAdvance(a) < edit.fontMetrics().horizontalAdvance(b);
+                                    });
+    const QMargins margins = edit.textMargins() + edit.contentsMargins();
+    edit.setMinimumWidth(edit.fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right()
+                         + 4 * edit.fontMetrics().averageCharWidth());
 }
 
 // The module takes the company code from what stands before the user type
@@ -38,6 +52,8 @@ TLoginDialog::TLoginDialog(const THostSettings& values, QWidget* parent)
     EdtClave->setEchoMode(QLineEdit::Password);
     EdtServidor = Edit("EdtServidor", values.Server, this);
     EdtServidor->setPlaceholderText(QStringLiteral("base de datos local"));
+    FitServer(*EdtServidor);
+    connect(EdtServidor, &QLineEdit::textChanged, this, [this] { FitServer(*EdtServidor); });
     CmbProtocolo = new QComboBox(this);
     CmbProtocolo->setObjectName(QStringLiteral("CmbProtocolo"));
     CmbProtocolo->setEditable(true);

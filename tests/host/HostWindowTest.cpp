@@ -247,4 +247,28 @@ TEST_F(HostWindowTest, FailedLoadsAreReportedAndLeaveNothingLoaded)
     }
 }
 
+// A server URI shows whole in the login dialog, stored or typed.
+TEST(LoginDialogServer, ShowsAURIWhole)
+{
+    const QString uris[] = {QStringLiteral("postgresql://127.0.0.1:55444/vnm_compartida"),
+                            QStringLiteral("postgresql://servidor-de-nomina.secretaria.gov.co:5432/varnel_cesantias_2026")};
+    for (const QString& uri : uris) {
+        SCOPED_TRACE(uri.toStdString());
+        THostSettings values;
+        values.Server = uri;
+        TLoginDialog stored(values);
+        stored.show();
+        QApplication::processEvents();
+        const auto room = [](QLineEdit* edit) {
+            return edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right();
+        };
+        EXPECT_GE(room(stored.EdtServidor), stored.EdtServidor->fontMetrics().horizontalAdvance(uri));
+        TLoginDialog typed(THostSettings{});
+        typed.show();
+        typed.EdtServidor->setText(uri + uri.right(20));
+        QApplication::processEvents();
+        EXPECT_GE(room(typed.EdtServidor), typed.EdtServidor->fontMetrics().horizontalAdvance(uri + uri.right(20)));
+    }
+}
+
 } // namespace
