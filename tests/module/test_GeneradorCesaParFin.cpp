@@ -8,6 +8,7 @@
 #include "OfficePdf.h"
 #include "SysUtils.h"
 
+#include <QCryptographicHash>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -393,6 +394,63 @@ TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenE
     EXPECT_EQ(QStringList(e.begin() + 16, e.begin() + 20).join('|'),
               "Asignacion Basica|5.300.000,00|Bonificacion por Servicios Prestados|154.583,33");
     EXPECT_EQ(QStringList(e.begin() + 26, e.end()).join(QString()), QString()) << "pairs beyond the employee's five stay empty";
+}
+
+// The data source and the merged document of runs over the demo data, byte
+// for byte as the employee-by-employee reading made them: employees without
+// bases for the prototype, one with fifteen concepts, one with two
+// contracts, three prototypes. The data source is kept as written, the
+// merged document's main part by its digest.
+TEST_P(GeneradorCesaParFin, DataSourceAndMergedDocumentKeepEveryByte)
+{
+    struct Caso {
+        int tipo, prototipo;
+    };
+    QStringList bases;
+    for (int i = 0; i < dtm->QryNmBases->SQL().Count(); ++i)
+        bases << dtm->QryNmBases->SQL()[i];
+    for (const Caso c : {Caso{2, 1}, Caso{3, 2}, Caso{2, 2}}) {
+        // The selection has no order of its own: each engine has its fixture.
+        const QString nombre = QStringLiteral(VNM_MODULE_FIXTURES "/fin_de_ano_t%1_p%2%3")
+                                   .arg(c.tipo)
+                                   .arg(c.prototipo)
+                                   .arg(GetParam() == TMotor::SQLite ? "" : "_pg");
+        SCOPED_TRACE(nombre.toStdString());
+        AbrirTipo(c.tipo);
+        forma->Edtproto->setText(QString::number(c.prototipo));
+        gInCodProt = c.prototipo;
+        // The bases of the prototype, as the run narrows them.
+        dtm->QryNmBases->Close();
+        dtm->QryNmBases->SQL().Clear();
+        for (const QString& linea : bases)
+            dtm->QryNmBases->SQL().Add(linea);
+        dtm->QryNmBases->SQL().Add(QStringLiteral(" and a.cod_prot = %1").arg(c.prototipo));
+        dtm->QryNmBases->SQL().Add(QStringLiteral(" order by a.cod_conc"));
+        gStInfoSecc = dtm->BuscaInfosecc();
+        gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesapar.doc"));
+        dtm->ConexionWord(QStringLiteral("VRCesapar.doc"), QStringLiteral("fin de año"));
+        libre.InicLog();
+        gInMaxBases = 0;
+        dtm->CrearCombCorrespondencia();
+        DocxPackage fuente;
+        ASSERT_TRUE(fuente.Read(RutaDatos()));
+        gVaWordApp->Quit();
+        QFile::remove(RutaDatos());
+
+        AbrirTipo(c.tipo);
+        Correr();
+        DocxPackage combinado;
+        ASSERT_TRUE(combinado.Read(Mostrado())) << mensajes.join('|').toStdString();
+        const QByteArray resumen = QCryptographicHash::hash(combinado.Part("word/document.xml"), QCryptographicHash::Sha256).toHex();
+
+        QFile esperadoFuente(nombre + QStringLiteral(".xml")), esperadoResumen(nombre + QStringLiteral(".sha256"));
+        ASSERT_TRUE(esperadoFuente.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(esperadoResumen.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(fuente.Part("word/document.xml") == esperadoFuente.readAll()) << "the data source changed";
+        EXPECT_EQ(resumen.toStdString(), esperadoResumen.readAll().trimmed().toStdString());
+        QFile::remove(RutaRaiz("abiertos.txt"));
+        gVaWordApp.reset();
+    }
 }
 
 // One employee whose texts cannot be formed, first, in the middle or last of
