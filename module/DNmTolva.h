@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,12 @@ class TDataSet;
 class TDataSource;
 class TField;
 struct TDatosRetro;
+
+// One liquidation base of an employee: the concept's name and the base.
+struct TConcepto {
+    QString nombre;
+    double valor = 0;
+};
 
 // The resolution type: the item index of the main form's type combo at its
 // last change (0 to 8; 9 for the empty item, -1 for typed text). The
@@ -188,8 +195,9 @@ public:
     // The sixteen values of columns 1 to 16 in header order, `cons` an integer.
     void LLenaDocTabla(const TWordDocument& pDocDatos, int pInFila, const QVector<Variant>& pVaValores,
                        const QString* pArNomConc, const QString* pArValBase, int pInTabla);
-    void LlenarConceptos();
-    QVector<Variant> ValoresFila(const QString& pStSeccional, const QString& pStNivel, int pInConsecutivo);
+    void LlenarConceptos(const std::vector<TConcepto>& pBases);
+    QVector<Variant> ValoresFila(const QString& pStSeccional, const QString& pStCargo, const QString& pStNivel,
+                                 int pInConsecutivo);
     void InsertLines(int LineNum);
     void EscribirResolucionFinDeAno();  // the main document, typed at the selection
     void TablasLiquidacion();           // its bases, totals and liquidated-total tables

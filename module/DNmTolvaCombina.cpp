@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 int gInNumBases = 0;
 int gInMaxBases = 0;
@@ -40,6 +42,95 @@ int CodigoSeccional(TDataSet* pQryInfsc)
 {
     const QString lStCodigo = Trim(CampoSiHay(pQryInfsc, "COD_SECC"));
     return lStCodigo.isEmpty() ? 0 : StrToInt(lStCodigo);
+}
+
+using TLlave = std::pair<double, QString>;  // employee and contract
+
+// What the data source reads of each employee, read for the whole selection
+// at once: one statement per dataset over the company and the cut-off date,
+// the rows kept by employee and contract. Each statement is the one the
+// employee-by-employee reading ran without the employee's conditions, in the
+// order that reading gave: an employee's bases by concept (the prototype
+// statement's order), and the first of several rows of a lookup as the
+// engine sorts a DISTINCT.
+struct TLectura {
+    std::map<TLlave, std::vector<TConcepto>> bases;
+    std::map<QString, QString> cargos;
+    std::map<TLlave, QString> niveles;     // the level-4 unit, by contract
+    std::map<double, QString> seccionales;  // the seccional's unit, by employee
+    std::map<TLlave, QString> fondos;
+};
+
+TLlave LlaveDe(TDataSet* pDatos, const char* pStEmpleado, const char* pStContrato)
+{
+    return {Valor(pDatos, pStEmpleado), Campo(pDatos, pStContrato)};
+}
+
+SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
+{
+    SClientDataSet* lCds = FrmNmTolva->CdsTemporal;
+    lCds->Close();
+    lCds->SetCommandText(pStSql);
+    lCds->ParamByName(QStringLiteral("p_cod_empr"))->SetAsInteger(pVaEmpresa.toInt());
+    return lCds;
+}
+
+TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional)
+{
+    TLectura l;
+    QString lStBases = QStringLiteral(
+        "select distinct a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc from nm_bases a, nm_conce c"
+        " where a.cod_empr = c.cod_empr and a.cod_conc = c.cod_conc and a.pro_ceso = 'C' and a.cod_empr = :p_cod_empr"
+        " and (a.fec_liqu = :p_fec_pago or a.fec_base = :p_fec_base) and a.con_liqu = 1560");
+    if (gInCodProt > 0)
+        lStBases += QStringLiteral(" and a.cod_prot = ") + QString::number(gInCodProt);
+    SClientDataSet* q = Consulta(lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, "
+                                                           "a.fec_liqu, c.nom_conc"), pVaEmpresa);
+    q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
+    q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
+    for (q->Open(); !q->Eof(); q->Next())
+        l.bases[LlaveDe(q, "cod_empl", "nro_cont")].push_back({Campo(q, "nom_conc"), Valor(q, "val_base")});
+
+    q = Consulta(QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO WHERE IND_ACTI = 'A' AND COD_EMPR = :p_cod_empr"),
+                 pVaEmpresa);
+    for (q->Open(); !q->Eof(); q->Next())
+        l.cargos.emplace(Campo(q, "COD_CARG"), Campo(q, "NOM_CARG"));
+
+    if (pBoSeccional) {
+        q = Consulta(QStringLiteral(
+            "select c.cod_empl, b.nom_nive from gn_anive a, gn_nivel b, nm_contr c where b.cod_empr = a.cod_empr and"
+            " b.ide_arbo = a.ide_arbo and b.cod_nive = a.cod_nive and b.ide_nive = a.ide_nive and b.num_nive = a.num_nive"
+            " and a.cod_empr = c.cod_empr and a.cod_arbo = c.cod_arbo and a.ide_arbo = c.ide_arbo and a.rmt_aniv = c.rmt_nive"
+            " and a.ide_arbo = 'BI' and a.cod_arbo = 3 and c.ind_acti = 'A' and a.cod_empr = :p_cod_empr"
+            " order by c.cod_empl, b.nom_nive"), pVaEmpresa);
+        for (q->Open(); !q->Eof(); q->Next())
+            l.seccionales.emplace(Valor(q, "cod_empl"), Campo(q, "nom_nive"));
+    } else {
+        q = Consulta(QStringLiteral(
+            "select distinct c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive from gn_anive a, gn_nivel b, nm_contr c"
+            " where a.cod_empr = b.cod_empr and a.cod_nive = b.cod_nive and a.ide_nive = b.ide_nive and"
+            " a.cod_empr = c.cod_empr and c.cod_niv4 = a.cod_nive and a.ide_arbo = 'BI' and a.cod_arbo = 3 and"
+            " a.cod_empr = :p_cod_empr and a.num_nive = 4 order by c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive"),
+            pVaEmpresa);
+        for (q->Open(); !q->Eof(); q->Next())
+            l.niveles.emplace(LlaveDe(q, "cod_empl", "nro_cont"), Campo(q, "nom_nive"));
+    }
+
+    q = Consulta(QStringLiteral(
+        "SELECT A.COD_EMPL, A.NRO_CONT, B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :p_cod_empr"
+        " AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI AND A.TIP_ENTI = B.TIP_ENTI AND A.TIP_ENTI = 'AFC'"
+        " AND B.COD_SUCU = 0 ORDER BY A.COD_EMPL, A.NRO_CONT, A.RMT_CUEN"), pVaEmpresa);
+    for (q->Open(); !q->Eof(); q->Next())
+        l.fondos.emplace(LlaveDe(q, "COD_EMPL", "NRO_CONT"), Campo(q, "NOM_ENTI"));
+    q->Close();
+    return l;
+}
+
+template <typename TMapa, typename TClave>
+QString Buscar(const TMapa& pMapa, const TClave& pClave)
+{
+    const auto it = pMapa.find(pClave);
+    return it == pMapa.end() ? QString() : it->second;
 }
 
 } // namespace
@@ -68,31 +159,26 @@ void TDtmNmTolva::CrearCombCorrespondencia()
     // The company's currency texts are the same for every employee: read once.
     CargarTextosMoneda(Application->Tag(), FrmNmTolva->CdsTemporal);
 
+    // Read once per cut-off date of the selection (its date line makes it one).
+    std::map<TDateTime, TLectura> lLecturas;
     while (!QryNmTolva->Eof()) {
         const double lDbEmpleado = Valor(QryNmTolva, "Cod_empl");
-        const Variant lVaEmpleado(lDbEmpleado);
         const Variant lVaIdTexto(Campo(QryNmTolva, "Cod_empl"));
-        const Variant lVaContrato(Campo(QryNmTolva, "nro_cont"));
-        const Variant lVaFecCesa = Variant::Date(QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))->AsDateTime());
-        DtmGnLibre->ReConsultar(QryNmBases, {lVaEmpresa, lVaEmpleado, lVaContrato, lVaFecCesa, lVaFecCesa});
-        if (QryNmBases->IsEmpty()) {
+        const TLlave lLlave{lDbEmpleado, Campo(QryNmTolva, "nro_cont")};
+        const TDateTime lDtCorte = QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))->AsDateTime();
+        if (!lLecturas.count(lDtCorte))
+            lLecturas.emplace(lDtCorte, LeerSeleccion(lVaEmpresa, lDtCorte, lBoSeccional));
+        const TLectura& l = lLecturas.at(lDtCorte);
+        const auto lBases = l.bases.find(lLlave);
+        if (lBases == l.bases.end()) {
             DtmGnLibre->GrabarLogCli(lVaIdTexto, QStringLiteral("El Empleado no Tiene Base para la Fecha de Liquidación "
                                                                 "y/o Tiene Errado el Prototipo Seleccionado"));
             QryNmTolva->Next();
             continue;
         }
-
-        DtmGnLibre->ReConsultar(QryBiCargo, {lVaEmpresa, Variant(Campo(QryNmTolva, "COD_CARG"))});
-        // Only the level dataset the seccional code chooses is read: the other one's row is never used.
-        QString lStNivel;
-        if (lBoSeccional) {
-            DtmGnLibre->ReConsultar(QrygnNivel, {lVaEmpresa, lVaIdTexto});
-            lStNivel = CampoSiHay(QrygnNivel, "nom_nive");
-        } else {
-            DtmGnLibre->ReConsultar(QrygnNivel1, {lVaEmpresa, lVaIdTexto, Variant(4), lVaContrato});
-            lStNivel = CampoSiHay(QrygnNivel1, "nom_nive");
-        }
-        DtmGnLibre->ReConsultar(QryNmEnti, {lVaEmpresa, lVaEmpleado, lVaContrato});
+        const QString lStCargo = Buscar(l.cargos, Campo(QryNmTolva, "COD_CARG"));
+        const QString lStNivel = lBoSeccional ? Buscar(l.seccionales, lDbEmpleado) : Buscar(l.niveles, lLlave);
+        const QString lStFondo = Buscar(l.fondos, lLlave);
 
         // The whole row is formed before anything of it is written: an
         // employee whose texts cannot be formed (an amount too large for
@@ -100,16 +186,16 @@ void TDtmNmTolva::CrearCombCorrespondencia()
         // number, and the batch goes on with the others.
         QVector<Variant> lVaValores;
         try {
-            LlenarConceptos();
-            gStFondo = QryNmEnti->IsEmpty() ? QString() : DescompCadena1era_Muyu(Campo(QryNmEnti, "NOM_ENTI"));
-            lVaValores = ValoresFila(lStSeccional, lStNivel, lInConsecutivo);
+            LlenarConceptos(lBases->second);
+            gStFondo = lStFondo.isNull() ? QString() : DescompCadena1era_Muyu(lStFondo);
+            lVaValores = ValoresFila(lStSeccional, lStCargo, lStNivel, lInConsecutivo);
         } catch (const Exception& e) {
             DtmGnLibre->GrabarLogCli(lVaIdTexto, e.Message());
             QryNmTolva->Next();
             continue;
         }
 
-        gInNumBases = QryNmBases->RecordCount();
+        gInNumBases = int(lBases->second.size());
         gInMaxBases = std::max(gInMaxBases, gInNumBases);
         if (lInFila > 1)
             lDocDatos.Tables().Item(1).Rows().Add();
@@ -133,21 +219,20 @@ void TDtmNmTolva::CrearCombCorrespondencia()
     lDocDatos.Close(false);
 }
 
-// The concept pairs of the current employee from QryNmBases. The data source
+// The concept pairs of the current employee from its bases. The data source
 // holds 13 pairs: with more concepts the 13th carries the sum of the 13th and
 // all later ones, so that the resolution's rows add up to its total base.
-void TDtmNmTolva::LlenarConceptos()
+void TDtmNmTolva::LlenarConceptos(const std::vector<TConcepto>& pBases)
 {
-    const int lInConceptos = QryNmBases->RecordCount();
+    const int lInConceptos = int(pBases.size());
     double lDbOtros = 0;
-    QryNmBases->First();
-    for (int n = 1; n <= lInConceptos; ++n, QryNmBases->Next()) {
-        const double lDbBase = Valor(QryNmBases, "val_base");
+    for (int n = 1; n <= lInConceptos; ++n) {
+        const double lDbBase = pBases[size_t(n - 1)].valor;
         if (n >= cInParesBase && lInConceptos > cInParesBase) {
             lDbOtros += lDbBase;
             continue;
         }
-        gArNomConc[n - 1] = DescompCadena1era_Muyu(Campo(QryNmBases, "nom_conc"));
+        gArNomConc[n - 1] = DescompCadena1era_Muyu(pBases[size_t(n - 1)].nombre);
         gArValBase[n - 1] = FormatoMonto(lDbBase);
     }
     if (lInConceptos > cInParesBase) {
@@ -157,7 +242,8 @@ void TDtmNmTolva::LlenarConceptos()
 }
 
 // Columns 1 to 16 of the current employee, in header order.
-QVector<Variant> TDtmNmTolva::ValoresFila(const QString& pStSeccional, const QString& pStNivel, int pInConsecutivo)
+QVector<Variant> TDtmNmTolva::ValoresFila(const QString& pStSeccional, const QString& pStCargo, const QString& pStNivel,
+                                          int pInConsecutivo)
 {
     const double lDbPces = Valor(QryNmTolva, "VAL_PCES");
     const double lDbPint = Valor(QryNmTolva, "VAL_PINT");
@@ -167,7 +253,7 @@ QVector<Variant> TDtmNmTolva::ValoresFila(const QString& pStSeccional, const QSt
     const double lDbTrab = Valor(QryNmTolva, "DIA_TRAB");
     const double lDbNotr = Valor(QryNmTolva, "DIA_NOTR");
     return {NombreCompleto(QryNmTolva), FormatoCedula(Valor(QryNmTolva, "Cod_empl")), pStSeccional,
-            CampoSiHay(QryBiCargo, "NOM_CARG"), pStNivel, lStPeriodo, TextoNumero(lDbNotr), TextoNumero(lDbTrab),
+            pStCargo, pStNivel, lStPeriodo, TextoNumero(lDbNotr), TextoNumero(lDbTrab),
             TextoNumero((lDbTrab - lDbNotr) / 360), FormatoMonto(lDbPces), FormatoMonto(lDbPint),
             FormatoMonto(lDbPces + lDbPint), FormatoMonto(Valor(QryNmTolva, "BAS_LIQU")), Variant(pInConsecutivo),
             lStLetras, gStFondo};

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 // Texts in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -636,9 +637,13 @@ TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
         std::function<void(TDtmNmTolva&, TFrmNmTolva&)> preparar;
         const char* mensaje;   // start of the message the user sees
     };
+    bool fuera = false;  // the fund accounts' table renamed away
     const TCaso casos[] = {
-        {"server error in a re-query",
-         [](TDtmNmTolva& d, TFrmNmTolva&) { d.QryNmEnti->SQL().SetStrings(1, QStringLiteral("FROM NM_NOEXISTE A,NM_ENTID B")); },
+        {"server error while the data source reads the selection",
+         [this, &fuera](TDtmNmTolva&, TFrmNmTolva&) {
+             Base()->ExecuteScript(QStringLiteral("ALTER TABLE NM_CUENT RENAME TO NM_CUENT_FUERA"));
+             fuera = true;
+         },
          ""},
         {"signature picture that cannot be read, after the data source pass",
          [this](TDtmNmTolva&, TFrmNmTolva&) { gStRutaFirma = RutaRaiz("no-existe.png"); }, ""},
@@ -663,6 +668,8 @@ TEST_P(GeneradorCesaParFin, FailureMidwayEndsTheRunWithoutADocument)
         gStRutaFirma.clear();
         dtm->QryNmEnti->Close();
         dtm->QryNmEnti->SQL().SetText(sentencia);
+        if (std::exchange(fuera, false))
+            Base()->ExecuteScript(QStringLiteral("ALTER TABLE NM_CUENT_FUERA RENAME TO NM_CUENT"));
     }
 }
 
