@@ -7,7 +7,6 @@
 #include "Forms.h"
 #include "MontoEscrito.h"
 #include "SClientDataSet.h"
-#include "SuitePaths.h"
 #include "SysUtils.h"
 #include "UNmTolva.h"
 
@@ -118,9 +117,13 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
     const QString lStRuta = QDir(gStRutaPlan).filePath(plantilla);
     std::optional<TWordApplication> lApp;
     TWordDocument lPlan;
+    // Only a template that does not load is told as one; a document that
+    // cannot be saved says so in its own words.
+    bool lBoCargada = false;
     try {
         lApp.emplace();
         lPlan = lApp->Documents().Add(lStRuta);
+        lBoCargada = true;
         lPlan.Select();
         gVaWordApp = lApp;
         gVaWordPlan = lPlan;
@@ -139,9 +142,11 @@ void TDtmNmTolva::ConexionWord(const QString& plantilla, const QString& NomDocu)
         gVaWordApp = lApp;
         gVaWordPlan = TWordDocument();
         gVaWordDoc = TWordDocument();
+        if (lBoCargada)
+            throw;
         throw Exception(QStringLiteral("No se Cargo el Archivo de Word ") + plantilla
                         + QStringLiteral("Verifique que la plantilla este en la ruta ")
-                        + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+                        + QDir::toNativeSeparators(QDir::cleanPath(gStRutaPlan)));
     }
     Variable(QStringLiteral("infosec"), gStInfoSecc);
 

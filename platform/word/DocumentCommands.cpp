@@ -59,19 +59,48 @@ void WatchViewer(const QStringList& command, const QString& docxPath)
     viewer->start(command.first(), command.mid(1));
 }
 
-void RunToEnd(const QStringList& command, const QString& what)
+// Runs a command to its end; a failure raises what the command said, or why
+// it did not run.
+void RunToEnd(const QStringList& command)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(command.first(), command.mid(1));
-    const bool finished = p.waitForStarted() && p.waitForFinished(kCommandTimeoutMs);
-    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (p.state() != QProcess::NotRunning)
-            p.kill();
-        throw EOleException(QStringLiteral("No se pudo %1: %2 %3")
-                                .arg(what, command.join(QLatin1Char(' ')),
-                                     QString::fromLocal8Bit(p.readAll()).trimmed()));
+    if (!p.waitForStarted())
+        throw EOleException(QStringLiteral("no se encontró el programa %1").arg(command.first()));
+    const bool finished = p.waitForFinished(kCommandTimeoutMs);
+    if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return;
+    if (p.state() != QProcess::NotRunning)
+        p.kill();
+    const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (!said.isEmpty())
+        throw EOleException(said);
+    if (!finished)
+        throw EOleException(QStringLiteral("la orden %1 no terminó en %2 minutos").arg(command.first()).arg(kCommandTimeoutMs / 60000));
+    throw EOleException(QStringLiteral("la orden %1 terminó con el código %2").arg(command.first()).arg(p.exitCode()));
+}
+
+void ConvertAndPrint(const QString& docxPath, int copies)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw EOleException(QStringLiteral("No se pudo crear la carpeta temporal de impresión"));
+    // Each conversion gets its own office profile: parallel runs sharing one lose files.
+    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    try {
+        RunToEnd(CommandLine("VNM_PDF_COMMAND",
+                             QStringLiteral("soffice --headless -env:UserInstallation={profile} --convert-to pdf --outdir {outdir} {file}"),
+                             {{QStringLiteral("file"), docxPath}, {QStringLiteral("outdir"), work.path()},
+                              {QStringLiteral("profile"), profile}}));
+    } catch (const Exception& e) {
+        throw EOleException(QStringLiteral("No se pudo convertir el documento a PDF: ") + e.Message());
     }
+    const QString pdf = work.filePath(QFileInfo(docxPath).completeBaseName() + QStringLiteral(".pdf"));
+    if (!QFileInfo::exists(pdf))
+        throw EOleException(QStringLiteral("No se pudo convertir el documento a PDF"));
+    RunToEnd(CommandLine("VNM_PRINT_COMMAND", QStringLiteral("lp -n {copies} {file}"),
+                         {{QStringLiteral("file"), pdf}, {QStringLiteral("copies"), QString::number(copies)}}));
 }
 
 }  // namespace
@@ -134,22 +163,19 @@ QString ShowFailureMessage(const QString& docxPath, const QString& detail)
     return message;
 }
 
-void PrintDocumentFile(const QString& docxPath, int copies)
+QString PrintFailureMessage(const QString& savedPath, const QString& reason)
 {
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw EOleException(QStringLiteral("No se pudo crear la carpeta temporal de impresión"));
-    // Each conversion gets its own office profile: parallel runs sharing one lose files.
-    const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
-    RunToEnd(CommandLine("VNM_PDF_COMMAND",
-                         QStringLiteral("soffice --headless -env:UserInstallation={profile} --convert-to pdf --outdir {outdir} {file}"),
-                         {{QStringLiteral("file"), docxPath}, {QStringLiteral("outdir"), work.path()},
-                          {QStringLiteral("profile"), profile}}),
-             QStringLiteral("convertir el documento a PDF"));
-    const QString pdf = work.filePath(QFileInfo(docxPath).completeBaseName() + QStringLiteral(".pdf"));
-    if (!QFileInfo::exists(pdf))
-        throw EOleException(QStringLiteral("No se pudo convertir el documento %1 a PDF").arg(docxPath));
-    RunToEnd(CommandLine("VNM_PRINT_COMMAND", QStringLiteral("lp -n {copies} {file}"),
-                         {{QStringLiteral("file"), pdf}, {QStringLiteral("copies"), QString::number(copies)}}),
-             QStringLiteral("imprimir el documento"));
+    QString message = QStringLiteral("No se pudo imprimir el documento");
+    if (!savedPath.isEmpty())
+        message += QStringLiteral("; quedó guardado en %1").arg(QDir::toNativeSeparators(savedPath));
+    return message + QStringLiteral("\n\n") + reason;
+}
+
+void PrintDocumentFile(const QString& docxPath, int copies, bool saved)
+{
+    try {
+        ConvertAndPrint(docxPath, copies);
+    } catch (const Exception& e) {
+        throw EOleException(PrintFailureMessage(saved ? docxPath : QString(), e.Message()));
+    }
 }

@@ -34,5 +34,9 @@ void ReportShowFailure(const QString& message);
 // The message of a document that could not be shown.
 QString ShowFailureMessage(const QString& docxPath, const QString& detail);
 // Converts the document to PDF and sends it to the default printer, waiting
-// for both; raises EOleException when either fails.
-void PrintDocumentFile(const QString& docxPath, int copies);
+// for both; raises EOleException when either fails, with the message below
+// (saved: the document stays in docxPath, which the message names).
+void PrintDocumentFile(const QString& docxPath, int copies, bool saved = true);
+// The message of a document that could not be printed: where it was saved
+// (none when empty) and why, as the converter or the printer said it.
+QString PrintFailureMessage(const QString& savedPath, const QString& reason);

@@ -1,6 +1,7 @@
 #include "DocumentState.h"
 
 #include "DocumentCommands.h"
+#include "FileWriting.h"
 #include "MergeBody.h"
 #include "SuitePaths.h"
 #include "WordError.h"
@@ -15,11 +16,13 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -561,14 +564,16 @@ void DocumentState::SaveTo(const QString& path)
         DiscardAside();
         return;
     }
-    // Aside in the same folder, so that the save still meets the folder's own errors.
-    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.~") + QFileInfo(path).fileName()
-                        + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, file.errorString()));
-    const QString written = file.fileName();
-    file.close();
+    // Aside in the same folder, so that the save still meets the folder's own
+    // errors; made here, not by a temporary file, to tell the system's reason.
+    QByteArray name = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.~") + QFileInfo(path).fileName()
+                                        + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2")
+                                .arg(QDir::toNativeSeparators(path), SystemErrorText(errno)));
+    ::close(fd);
+    const QString written = QFile::decodeName(name);
     try {
         WriteTo(written);
     } catch (const Exception& e) {

@@ -3,6 +3,7 @@
 #include "ParallelDeflate.h"
 #include "WordError.h"
 #include "WordXml.h"
+#include "FileWriting.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -161,12 +162,30 @@ bool DocxPackage::WithinLimits(int64_t size, int64_t compressedSize, int64_t tot
     return size <= kRatioFreeBytes || size <= compressedSize * kMaxRatio;
 }
 
+namespace {
+
+// The system's own reason where there is one (a full disk, a folder without
+// write permission), in the user's language; else the archive library's.
+QString SaveFailureReason(zip_error_t* error)
+{
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return SystemErrorText(zip_error_code_system(error));
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+}  // namespace
+
 void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
 {
     int err = 0;
     zip_t* za = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        throw EOleException(QStringLiteral("No se pudo guardar el documento %1").arg(path));
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, err);
+        const QString why = SaveFailureReason(&error);
+        zip_error_fini(&error);
+        throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, why));
+    }
     std::vector<std::string> order;
     order.push_back(kContentTypes);
     for (const std::string& n : m_order)
@@ -195,7 +214,7 @@ void DocxPackage::Write(const QString& path, const StreamedPart* streamed) const
             zip_source_free(src);
     }
     if (!ok || zip_close(za) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(za));
+        const QString why = SaveFailureReason(zip_get_error(za));
         zip_discard(za);
         zip_error_fini(&state.error);
         throw EOleException(QStringLiteral("No se pudo guardar el documento %1: %2").arg(path, why));

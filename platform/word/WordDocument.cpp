@@ -147,7 +147,7 @@ void TWordDocument::PrintOut(bool, bool, int range, const QString& outputFileNam
         throw EOleException(QStringLiteral("No se pudo crear la carpeta temporal de impresión"));
     const QString file = work.filePath(QFileInfo(DocumentState::SavePathFor(d.name)).fileName());
     d.WriteTo(file);
-    PrintDocumentFile(file, std::max(1, copies));
+    PrintDocumentFile(file, std::max(1, copies), false);
 }
 
 QString DocumentFileName(const QString& text)

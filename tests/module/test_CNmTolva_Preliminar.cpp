@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -255,6 +256,29 @@ TEST_F(Preliminar, APrintRunLeavesTheFilledDocumentsInTheirFiles)
     EXPECT_TRUE(Dicho("errores.jsonl")[0].startsWith("No se pudo imprimir el documento")) << Dicho("errores.jsonl")[0].toStdString();
     EXPECT_TRUE(Parte(Documentos(kResolucion), "word/document.xml").contains("EL NOTIFICADOR"));
     EXPECT_FALSE(QFile::exists(Documentos(kCertificado))) << "the run stopped at the resolution";
+}
+
+// The machine's own converter and printing program, the printer missing (a
+// destination that does not exist, so that no machine prints a page): the
+// user is told where the document is saved and what the printing program said.
+TEST_F(Preliminar, APrintRunWithoutThePrinterSaysWhereTheDocumentIsAndWhy)
+{
+    const QStringList lOrden = {QStringLiteral("lp"), QStringLiteral("-d"), QStringLiteral("vnm-impresora-que-no-existe")};
+    qunsetenv("VNM_PDF_COMMAND");
+    qputenv("VNM_PRINT_COMMAND", (lOrden.join(QLatin1Char(' ')) + " -n {copies} {file}").toUtf8());
+    QProcess lLp;
+    lLp.setProcessChannelMode(QProcess::MergedChannels);
+    lLp.start(lOrden[0], lOrden.mid(1) << QStringLiteral("/dev/null"));
+    const QString lStRazon = lLp.waitForStarted() && lLp.waitForFinished(60000)
+                                 ? QString::fromLocal8Bit(lLp.readAll()).trimmed()
+                                 : QStringLiteral("no se encontró el programa lp");
+    ASSERT_FALSE(lStRazon.isEmpty());
+    Completar();
+    Hijo<QAbstractButton>(f, "BitBtnImprimir")->click();
+    ASSERT_EQ(Dicho("errores.jsonl").size(), 1);
+    EXPECT_EQ(Dicho("errores.jsonl")[0], QString::fromUtf8("No se pudo imprimir el documento; quedó guardado en ")
+                                              + QDir::toNativeSeparators(Documentos(kResolucion)) + QStringLiteral("\n\n") + lStRazon);
+    EXPECT_TRUE(Parte(Documentos(kResolucion), "word/document.xml").contains("EL NOTIFICADOR"));
 }
 
 // A viewer that cannot show the document: the user is told where it was saved.

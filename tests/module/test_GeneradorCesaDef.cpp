@@ -331,7 +331,7 @@ TEST_P(GeneradorCesaDef, PrintRunPrintsEachCompleteDocumentOnceAndShowsNothing)
     EXPECT_FALSE(gVaWordApp->Visible());
 }
 
-TEST_P(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
+TEST_P(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheFolderOfTheTemplates)
 {
     // A resolution already completed stays with the user.
     Seleccionar(0, kE01.cedula);
@@ -343,7 +343,7 @@ TEST_P(GeneradorCesaDef, MissingTemplateClosesNothingAndNamesTheWorkFolder)
         FAIL() << "no error";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "No se Cargo el Archivo de Word VRCesadef.docVerifique que la plantilla este en la ruta "
-                                   + MapSuitePath(QStringLiteral("C:\\Varnel\\Nubo\\nm\\wrk")));
+                                   + QDir::toNativeSeparators(RutaRaiz("sin plantillas")));
     }
     // What the run's handler would close and quit is only this call's.
     EXPECT_FALSE(gVaWordPlan.IsAssigned());

@@ -21,6 +21,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 class Ejecucion : public TEntornoPrincipal {
@@ -286,6 +291,92 @@ TEST_F(Ejecucion, AFailedRunLeavesNoHalfWrittenDocumentAndKeepsTheOldOne)
         EXPECT_TRUE(QString::fromUtf8(lLleno.Part("word/document.xml")).contains(lStNombre));
         EXPECT_EQ(lDocumentos.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+namespace {
+
+// A folder no file can be added to while this lives: by its mode for a user;
+// for root, whom modes do not stop, by the file system's immutable flag.
+class TCarpetaCerrada {
+public:
+    explicit TCarpetaCerrada(const QString& pStRuta) : m_ruta(pStRuta)
+    {
+        if (geteuid() != 0) {
+            m_cerrada = QFile::setPermissions(m_ruta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            m_razon = QStringLiteral("permiso denegado");
+            return;
+        }
+        m_razon = QString::fromUtf8("operación no permitida");
+        m_fd = ::open(QFile::encodeName(m_ruta).constData(), O_RDONLY | O_DIRECTORY);
+        int lInMarcas = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &lInMarcas) == 0) {
+            lInMarcas |= FS_IMMUTABLE_FL;
+            m_cerrada = ::ioctl(m_fd, FS_IOC_SETFLAGS, &lInMarcas) == 0;
+        }
+    }
+    ~TCarpetaCerrada()
+    {
+        if (m_fd >= 0) {
+            int lInMarcas = 0;
+            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &lInMarcas) == 0) {
+                lInMarcas &= ~FS_IMMUTABLE_FL;
+                ::ioctl(m_fd, FS_IOC_SETFLAGS, &lInMarcas);
+            }
+            ::close(m_fd);
+        } else {
+            QFile::setPermissions(m_ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+    bool Cerrada() const { return m_cerrada; }
+    // What the system answers to a file made in it.
+    QString Razon() const { return m_razon; }
+
+private:
+    QString m_ruta;
+    int m_fd = -1;
+    bool m_cerrada = false;
+    QString m_razon;
+};
+
+} // namespace
+
+// The templates load, the document cannot be saved: the user is told that,
+// with the document's path and the system's reason, not a template failure.
+// A template that does not load names the folder it was taken from.
+TEST_F(Ejecucion, ASaveFailureAndATemplateFailureAreEachToldAsWhatTheyAre)
+{
+    const QString lStDocumentos = RaizPruebas().path() + QStringLiteral("/Documents");
+    for (int lInTipo : {8, 2}) {
+        SCOPED_TRACE(lInTipo);
+        Completar(lInTipo);
+        f->RutaTrabajoLocal();   // the work folder below it is there before it closes
+        QFile::remove(m_logErrores);
+        {
+            TCarpetaCerrada lCerrada(lStDocumentos);
+            if (!lCerrada.Cerrada())
+                GTEST_SKIP() << "this file system has no way to refuse new files";
+            Preliminar();
+            ASSERT_EQ(MensajesMostrados().size(), 1) << Mostrados();
+            const QString lStMensaje = MensajesMostrados()[0];
+            EXPECT_TRUE(lStMensaje.startsWith(QStringLiteral("No se pudo guardar el documento ")
+                                              + QDir::toNativeSeparators(lStDocumentos) + QDir::separator()))
+                << lStMensaje.toStdString();
+            EXPECT_TRUE(lStMensaje.endsWith(QStringLiteral(".docx: ") + lCerrada.Razon())) << lStMensaje.toStdString();
+        }
+    }
+
+    auto lBase = TDbConnection::OpenSQLite(EmbeddedDatabasePath());
+    // Kept aside under another name: the other tests of this process find it again.
+    lBase->Execute(QStringLiteral("UPDATE SV_PLANT SET NOM_ARCH = 'guardada.doc' WHERE NOM_ARCH = 'VRCesaExfalle.doc'"));
+    lBase->Execute(QStringLiteral("INSERT INTO SV_PLANT (NOM_ARCH, CON_ARCH) VALUES ('VRCesaExfalle.doc', X'0102')"));
+    Completar(8);
+    QFile::remove(m_logErrores);
+    Preliminar();
+    lBase->Execute(QStringLiteral("DELETE FROM SV_PLANT WHERE NOM_ARCH = 'VRCesaExfalle.doc'"));
+    lBase->Execute(QStringLiteral("UPDATE SV_PLANT SET NOM_ARCH = 'VRCesaExfalle.doc' WHERE NOM_ARCH = 'guardada.doc'"));
+    EXPECT_EQ(MensajesMostrados(),
+              QStringList{QStringLiteral("No se Cargo el Archivo de Word VRCesaExfalle.docVerifique que la plantilla este en la ruta ")
+                          + QDir::toNativeSeparators(QDir::cleanPath(f->RutaTrabajoLocal()))});
 }
 
 // A failure closes only what the failed step opened: a resolution the run

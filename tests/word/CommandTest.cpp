@@ -206,6 +206,52 @@ TEST_F(CommandTest, FailingCommandsRaise)
     EXPECT_THROW(doc.PrintOut(true, false, 1), EOleException) << "only the whole document";
 }
 
+// A document that could not be printed: the message says where it was saved
+// and why, in the converter's or the printer's words, without the commands.
+TEST_F(CommandTest, APrintFailureSaysWhereTheDocumentIsAndWhy)
+{
+    struct Case {
+        const char* name;
+        QString pdf, print;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"printer refuses", Converter(), Script(QStringLiteral("lp.sh"), "echo 'lp: Error - No default destination.'; exit 1\n"),
+         QStringLiteral("lp: Error - No default destination.")},
+        {"printer says nothing", Converter(), QStringLiteral("false {file}"), QStringLiteral("la orden false terminó con el código 1")},
+        {"no printing program", Converter(), QStringLiteral("programa-de-impresion-que-no-existe {file}"),
+         QStringLiteral("no se encontró el programa programa-de-impresion-que-no-existe")},
+        {"converter fails", Script(QStringLiteral("soffice.sh"), "echo 'Error: source file could not be loaded'; exit 1\n"),
+         QStringLiteral("true {file}"), QStringLiteral("No se pudo convertir el documento a PDF: Error: source file could not be loaded")},
+    };
+    WriteTemplate(Path(QStringLiteral("VRPlantilla.doc")), {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("VNM_PDF_COMMAND", c.pdf.toUtf8());
+        qputenv("VNM_PRINT_COMMAND", c.print.toUtf8());
+        TWordDocument doc = m_app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+        doc.SaveAs(Path(QStringLiteral("Juan Pérez")));
+        try {
+            doc.PrintOut();
+            ADD_FAILURE() << "printed";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("No se pudo imprimir el documento; quedó guardado en ")
+                                       + QDir::toNativeSeparators(Path(QStringLiteral("Juan Pérez.docx"))) + QStringLiteral("\n\n")
+                                       + c.reason);
+        }
+        doc.Close(false);
+    }
+    // A document without a file was printed from a copy: nothing is said to be saved.
+    TWordDocument unsaved = NewDocument();
+    try {
+        unsaved.PrintOut();
+        ADD_FAILURE() << "printed";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No se pudo imprimir el documento\n\nNo se pudo convertir el documento a PDF: "
+                                              "Error: source file could not be loaded"));
+    }
+}
+
 TEST(CommandLineTest, PlaceholdersFillWholeArguments)
 {
     qputenv("VNM_TEST_COMMAND", "conv --perfil=file://{profile} \"{file}\" --salida {outdir}");

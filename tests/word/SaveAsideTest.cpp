@@ -178,4 +178,34 @@ TEST_F(SaveAsideTest, AKilledRunsTemporariesGoAndEverythingElseStays)
     EXPECT_EQ(RemoveStaleSaveTemporaries(Path(QStringLiteral("no existe"))), 0);
 }
 
+// The message of a failed save names the file and the system's reason in
+// Spanish, for a document saved before it is written into and after.
+TEST_F(SaveAsideTest, AFailedSaveTellsTheSystemsReasonInSpanish)
+{
+    QFile notAFolder(Path(QStringLiteral("archivo")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const struct {
+        const char* folder;
+        const char* reason;
+    } places[] = {{"no existe", "no existe el archivo o la carpeta"}, {"archivo", "una parte de la ruta no es una carpeta"}};
+    for (const bool written : {false, true}) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(std::string(p.folder) + (written ? ", written into" : ", untouched"));
+            TWordDocument doc = m_app.Documents().Add(Path(QStringLiteral("VRPlantilla.doc")));
+            if (written)
+                doc.Paragraphs().Last().Range().Text(QStringLiteral("escrito"));
+            const QString target = Path(QString::fromUtf8(p.folder) + QStringLiteral("/Juan Pérez.docx"));
+            try {
+                doc.SaveAs(target);
+                ADD_FAILURE() << "saved";
+            } catch (const EOleException& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("No se pudo guardar el documento ") + QDir::toNativeSeparators(target)
+                                           + QStringLiteral(": ") + QString::fromUtf8(p.reason));
+            }
+            doc.Close(false);
+        }
+    }
+}
+
 }  // namespace
