@@ -349,6 +349,7 @@ TEST_F(Ejecucion, ASaveFailureAndATemplateFailureAreEachToldAsWhatTheyAre)
     for (int lInTipo : {8, 2}) {
         SCOPED_TRACE(lInTipo);
         Completar(lInTipo);
+        f->EdtFecreso->setText(QStringLiteral("15/01/2026"));   // the year-end merge asks for it
         f->RutaTrabajoLocal();   // the work folder below it is there before it closes
         QFile::remove(m_logErrores);
         {
