@@ -54,8 +54,10 @@
 --     COD_USUA  user code as typed, upper case; NRO_INTE failures in a row;
 --     FEC_ULTI  time of the last one
 --
--- The server also keeps, on PostgreSQL only, SV_ROLCL: the login role that
--- client statements run under and its password (made by the server itself).
+-- On PostgreSQL each user logs in as a role of their own, whose password
+-- PostgreSQL keeps (SAL_CLAV and HAS_CLAV stay empty there); access.sql gives
+-- the roles their rights, row policies and the functions that reach the
+-- server tables.
 --
 -- GN_PROGR also holds two columns of our own: NOM_PROG (program name) and
 -- RUT_PROG (program path returned by the program-path call).
