@@ -91,8 +91,11 @@ TBenchSession::~TBenchSession()
 void TBenchSession::Login()
 {
     SDCOMConnection* connection = m_form->DCOMCnction;
-    if (!m_pgName.isEmpty())
-        connection->ComputerName = m_database;
+    if (!m_pgName.isEmpty()) {
+        QUrl desk(m_database);
+        desk.setUserName(QString());  // as a desk logs in: ADMIN's own role, not the administrator
+        connection->ComputerName = desk.toString();
+    }
     connection->SetConnected(true);
     Variant request(QVector<Variant>{QString(), QStringLiteral("ADMIN"), m_password, QStringLiteral("A"), 1,
                                      QStringLiteral("VNmTolva"), QString(), QStringLiteral("DCOM")});
