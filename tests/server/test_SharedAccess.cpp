@@ -189,6 +189,14 @@ TEST_P(LoginTest, EachDemoUserLogsInAndAWrongPasswordOrAnUnknownUserIsRefused)
     std::unique_ptr<TDbConnection> db = OpenDemoDatabase(GetParam());
     QUrl url(NewDatabase(GetParam()));
     std::unique_ptr<TVNmTolvaDmr> server;
+    // A cluster made by an older cluster script lets every role in without its password.
+    const bool passwordsChecked =
+        GetParam() == TDbEngine::SQLite
+        || db->Query(QStringLiteral("SELECT COUNT(*) FROM pg_hba_file_rules WHERE type = 'host'"
+                                    " AND 'all' = ANY (user_name) AND auth_method = 'trust'"))
+                   .rows[0][0]
+                   .toInt()
+               == 0;
     if (GetParam() == TDbEngine::PostgreSQL) {
         url.setPath(QLatin1Char('/') + db->DatabaseName());
         url.setUserName(QString());
@@ -210,6 +218,8 @@ TEST_P(LoginTest, EachDemoUserLogsInAndAWrongPasswordOrAnUnknownUserIsRefused)
     };
     for (const LoginCase& c : cases) {
         SCOPED_TRACE(c.user);
+        if (c.status == 1 && !passwordsChecked)
+            continue;
         Variant reply, error;
         const QString password = QString::fromUtf8(c.password ? c.password : kTestPassword);
         ASSERT_EQ(login(*server, QString::fromUtf8(c.user), password, reply, error), c.status) << VarToStr(error).toStdString();
@@ -223,6 +233,8 @@ TEST_P(LoginTest, EachDemoUserLogsInAndAWrongPasswordOrAnUnknownUserIsRefused)
         EXPECT_EQ(VarToStr(reply[7]), QString::fromUtf8(c.companies));
         EXPECT_EQ(reply[4].toBool(), c.blocked);
     }
+    if (!passwordsChecked)
+        GTEST_SKIP() << "wrong passwords not tried: this cluster trusts every role (restart it with scripts/pg-cluster)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginTest, testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL), EngineLabel);
