@@ -226,6 +226,13 @@ protected:
     }
 };
 
+struct TCursorEspera {
+    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
+
 int16_t Empresa() { return int16_t(Application->Tag()); }
 
 bool Vacio(QPlainTextEdit* pMemo) { return pMemo->toPlainText().isEmpty(); }
@@ -1124,6 +1131,9 @@ void TFrmNmTolva::Ejecutar(bool pBoVistaPrev)
         if (lQry->Active())
             lQry->First();
     gBoVistaPrev = pBoVistaPrev;
+    // The run holds the window until it ends (a year-end merge, a conversion
+    // for the printer): the wait cursor says so until its end or failure.
+    const TCursorEspera lEspera;
     gStInfoSecc = DtmNmTolva->BuscaInfosecc();
     GenerarResolucion();
 }

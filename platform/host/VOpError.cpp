@@ -58,5 +58,7 @@ void PGnMostrarError(uintptr_t window, const char16_t* formTitle, const char16_t
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(detail);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    // Above the word processor the module may have just started.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -1,6 +1,7 @@
 #include "Report.h"
 #include "ReportPreparer.h"
 #include "ReportText.h"
+#include "SuitePaths.h"
 #include "SysUtils.h"
 
 #include <QAction>
@@ -159,10 +160,19 @@ void TReport::AddPreviewActions(QPrintPreviewDialog& dialog)
     QAction* save = bar->addAction(QStringLiteral("Guardar como PDF"));
     save->setObjectName(QStringLiteral("GuardarPdf"));
     connect(save, &QAction::triggered, &dialog, [this, &dialog] {
-        const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Guardar como PDF"), QString(),
-                                                          QStringLiteral("Documentos PDF (*.pdf)"));
-        if (file.isEmpty())
+        // Proposed where the user keeps documents, under the report's title.
+        QFileDialog ask(&dialog, QStringLiteral("Guardar como PDF"), PersonalDocumentsFolder(),
+                        QStringLiteral("Documentos PDF (*.pdf)"));
+        ask.setObjectName(QStringLiteral("DlgGuardarPdf"));
+        ask.setAcceptMode(QFileDialog::AcceptSave);
+        ask.setOption(QFileDialog::DontUseNativeDialog);
+        ask.setDefaultSuffix(QStringLiteral("pdf"));
+        QString name = PreviewTitle.trimmed().isEmpty() ? QStringLiteral("Reporte") : PreviewTitle.trimmed();
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        ask.selectFile(name + QStringLiteral(".pdf"));
+        if (ask.exec() != QDialog::Accepted || ask.selectedFiles().isEmpty())
             return;
+        const QString file = ask.selectedFiles().first();
         try {
             ExportToPdf(file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"));
         } catch (const Exception& e) {

@@ -88,7 +88,12 @@ int ShowModalBox(const TMessageBoxRequest& r)
         if (!box.defaultButton())
             box.setDefaultButton(b.standard);
     }
+    // Above the word processor the module may have just started, and with
+    // the arrow, also when a run shows it under its wait cursor.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
+    QApplication::restoreOverrideCursor();
     for (const TButton& b : kButtons)
         if (box.clickedButton() == box.button(b.standard))
             return b.result;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QCursor>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -378,6 +379,40 @@ TEST_F(Ejecucion, ASaveFailureAndATemplateFailureAreEachToldAsWhatTheyAre)
     EXPECT_EQ(MensajesMostrados(),
               QStringList{QStringLiteral("No se Cargo el Archivo de Word VRCesaExfalle.docVerifique que la plantilla este en la ruta ")
                           + QDir::toNativeSeparators(QDir::cleanPath(f->RutaTrabajoLocal()))});
+}
+
+// The window is busy for the whole run: a box the year-end merge shows on its
+// way sees the wait cursor, which goes when the run ends, done or failed.
+TEST_F(Ejecucion, TheRunShowsTheWaitCursorUntilItEnds)
+{
+    const struct {
+        const char* caso;
+        QPushButton* TFrmNmTolva::*boton;
+        const char* fecha;       // the resolution date typed
+        bool falla;
+    } casos[] = {{"Preliminar", &TFrmNmTolva::BitBtnPrelimin, "15/01/2026", false},
+                 {"Imprimir", &TFrmNmTolva::BitBtnImprimir, "15/01/2026", false},
+                 {"a run that fails", &TFrmNmTolva::BitBtnPrelimin, "31/02/2026", true}};
+    QDir().mkpath(m_suite + QStringLiteral("/Nubo/nm/wrk"));   // where the merge writes its data source
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Completar(2);
+        f->EdtFecreso->setText(QString::fromLatin1(c.fecha));
+        QStringList lCursores;
+        SetMessageBoxHandler([&lCursores](const TMessageBoxRequest& r) {
+            const QCursor* lCursor = QApplication::overrideCursor();
+            lCursores << r.Text + QStringLiteral(": ") + (lCursor && lCursor->shape() == Qt::WaitCursor ? "espera" : "normal");
+            return int(mrOk);
+        });
+        QFile::remove(m_logErrores);
+        QTest::mouseClick(f->*c.boton, Qt::LeftButton);
+        if (c.falla)
+            EXPECT_EQ(MensajesMostrados().size(), 1) << Mostrados();
+        else
+            EXPECT_EQ(lCursores, QStringList{QStringLiteral("Se Genero el Reporte con Errores. Por Favor Verifique: espera")})
+                << Mostrados();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // A failure closes only what the failed step opened: a resolution the run

@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -454,6 +457,42 @@ TEST_F(Reporte, PreviewOffersSaveFindAndPagesInSpanish)
     EXPECT_NE(lStSiguiente, QStringLiteral("Next page")) << "Qt's translations are not installed";
     EXPECT_TRUE(lTextos.contains(lStSiguiente)) << lTextos.join(", ").toStdString();
     EXPECT_TRUE(lTextos.contains(QCoreApplication::translate("QPrintPreviewDialog", "Print")));
+}
+
+// "Guardar como PDF" proposes the documents folder and the report's title.
+TEST_F(Reporte, SavingAsPdfProposesTheDocumentsFolderAndAName)
+{
+    QTemporaryDir lCasa;
+    const QByteArray lCasaAnterior = qgetenv("HOME");
+    qputenv("HOME", lCasa.path().toUtf8());
+    QDir(lCasa.path()).mkpath(QStringLiteral("Documents"));
+    LlenarDosPaginas();
+    m_rpt.PreviewTitle = QStringLiteral("Reporte de Errores");
+    QString lStCarpeta, lStNombre;
+    QTimer lPaso;
+    lPaso.setInterval(50);
+    QObject::connect(&lPaso, &QTimer::timeout, [&] {
+        QWidget* lModal = QApplication::activeModalWidget();
+        if (auto* lPreliminar = qobject_cast<QPrintPreviewDialog*>(lModal)) {
+            if (!lStNombre.isEmpty()) {
+                lPreliminar->reject();
+                return;
+            }
+            for (QAction* a : lPreliminar->findChildren<QAction*>())
+                if (a->objectName() == QLatin1String("GuardarPdf"))
+                    QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+        } else if (auto* lGuardar = qobject_cast<QFileDialog*>(lModal)) {
+            lStCarpeta = lGuardar->directory().absolutePath();
+            lStNombre = QFileInfo(lGuardar->selectedFiles().value(0)).fileName();
+            static_cast<QDialog*>(lGuardar)->accept();
+        }
+    });
+    lPaso.start();
+    m_rpt.ShowPreparedReport();
+    qputenv("HOME", lCasaAnterior);
+    EXPECT_EQ(lStCarpeta, QDir(lCasa.path()).absoluteFilePath(QStringLiteral("Documents")));
+    EXPECT_EQ(lStNombre, QStringLiteral("Reporte de Errores.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(lCasa.path() + QStringLiteral("/Documents/Reporte de Errores.pdf")));
 }
 
 TEST_F(Reporte, PreviewHandlerSeesTheWindowBeforeItShows)

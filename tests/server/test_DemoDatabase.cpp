@@ -182,6 +182,24 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
+TEST(DemoDatabaseTool, HelpPrintsItsUsageWithoutAskingForThePassword)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("VNM_DEMO_PASSWORD"));
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(VNM_DEMO_DB_TOOL), {QString::fromLatin1(option)});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0);
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QStringLiteral("uso: vnm-demo-db ARCHIVO_SQLITE|URI_POSTGRESQL"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("VNM_DEMO_PASSWORD")));
+        EXPECT_TRUE(tool.readAllStandardError().isEmpty());
+    }
+}
+
 TEST(DemoDatabaseFile, IsBuiltAsideSoAFailedBuildLeavesTheOldFileAndKilledBuildsLeaveNothing)
 {
     QTemporaryDir dir;

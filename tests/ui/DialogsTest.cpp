@@ -114,6 +114,28 @@ TEST_F(DialogsTest, RealBoxShowsPlainTextAndReturnsThePressedButton)
     EXPECT_EQ(seen.buttons, QStringList({"&No", "&Sí"}));
 }
 
+// A box stays above the word processor the module started, and shows the
+// arrow also in the middle of a run under the wait cursor.
+TEST_F(DialogsTest, RealBoxStaysOnTopWithTheArrowCursor)
+{
+    bool onTop = false;
+    Qt::CursorShape shape = Qt::WaitCursor;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        box->button(QMessageBox::Ok)->click();
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MessageBox("Se Genero el Reporte con Errores. Por Favor Verifique", "", MB_OK);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "the run's cursor comes back";
+    QApplication::restoreOverrideCursor();
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(shape, Qt::ArrowCursor);
+}
+
 // Escape never answers "Yes".
 TEST_F(DialogsTest, EscapeGivesTheRefusingAnswer)
 {

@@ -24,15 +24,25 @@ void StoreTemplatesOnly(const QString& target, const QString& templatesDir)
 
 }  // namespace
 
+const char kUsage[] =
+    "uso: vnm-demo-db ARCHIVO_SQLITE|URI_POSTGRESQL [CARPETA_PLANTILLAS]\n"
+    "     vnm-demo-db --templates-only ARCHIVO_SQLITE|URI_POSTGRESQL CARPETA_PLANTILLAS\n";
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
+    if (args.size() == 2 && (args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h"))) {
+        QTextStream(stdout) << kUsage
+                            << "Crea o renueva la base de datos de demostración; con --templates-only solo guarda\n"
+                               "las plantillas de la carpeta en su almacén. La clave de los usuarios de demostración\n"
+                               "se toma de VNM_DEMO_PASSWORD.\n";
+        return 0;
+    }
     const bool templatesOnly = args.value(1) == QStringLiteral("--templates-only");
     if (templatesOnly ? args.size() != 4 : args.size() < 2 || args.size() > 3) {
-        err << "uso: vnm-demo-db ARCHIVO_SQLITE|URI_POSTGRESQL [CARPETA_PLANTILLAS]\n"
-               "     vnm-demo-db --templates-only ARCHIVO_SQLITE|URI_POSTGRESQL CARPETA_PLANTILLAS\n";
+        err << kUsage;
         return 2;
     }
     try {
