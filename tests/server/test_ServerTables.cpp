@@ -119,8 +119,9 @@ TEST_P(ServerTablesTest, ChangesToServerTablesAreRefusedAndLeaveThemAsTheyWere)
 
 TEST_P(ServerTablesTest, TheProgramsAndUsersOfTheSuiteAreReadButNotChangedByClients)
 {
-    if (GetParam() == TDbEngine::PostgreSQL)
-        GTEST_SKIP() << "on PostgreSQL the client role's grants decide";
+    // the authorizer's words on SQLite, the user's role's rights on PostgreSQL
+    const QString refusal = GetParam() == TDbEngine::PostgreSQL ? QStringLiteral("permission denied")
+                                                                : QStringLiteral("los clientes la consultan pero no la cambian");
     auto rows = [&] {
         return own(QStringLiteral("SELECT COD_PROG, RUT_PROG FROM GN_PROGR ORDER BY COD_PROG")).rows.size() * 1000
              + own(QStringLiteral("SELECT COD_USUA, NOM_USUA FROM GN_USUAR WHERE NOM_USUA <> 'X' ORDER BY COD_USUA")).rows.size();
@@ -139,8 +140,7 @@ TEST_P(ServerTablesTest, TheProgramsAndUsersOfTheSuiteAreReadButNotChangedByClie
     for (const char* sql : changes) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(ejecutar(QString::fromUtf8(sql)), 1);
-        EXPECT_TRUE(VarToStr(error).contains(QStringLiteral("los clientes la consultan pero no la cambian")))
-            << VarToStr(error).toStdString();
+        EXPECT_TRUE(VarToStr(error).contains(refusal)) << VarToStr(error).toStdString();
     }
     TDataPacket delta;
     delta.fields = {{QStringLiteral("COD_PROG"), TFieldType::ftString, 8},
@@ -154,8 +154,8 @@ TEST_P(ServerTablesTest, TheProgramsAndUsersOfTheSuiteAreReadButNotChangedByClie
     EXPECT_EQ(VarToStr(provider(QStringLiteral("SELECT RUT_PROG FROM GN_PROGR WHERE COD_PROG = 'VBiEmple'")).rows.value(0).value(0)),
               path);
     EXPECT_FALSE(provider(QStringLiteral("SELECT NOM_USUA FROM GN_USUAR")).rows.isEmpty());
-    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR WHERE COD_EMPR = 1")), 0)
-        << "other tables are still the clients' to change: " << VarToStr(error).toStdString();
+    EXPECT_EQ(ejecutar(QStringLiteral("UPDATE NM_CESAN SET VAL_CUOT = VAL_CUOT WHERE COD_EMPR = 1")), 0)
+        << "the tables the module writes are still the clients' to change: " << VarToStr(error).toStdString();
     EXPECT_EQ(login(QStringLiteral("ADMIN"), QString::fromUtf8(kTestPassword)), 0) << VarToStr(error).toStdString();
 }
 
