@@ -80,12 +80,7 @@ protected:
     // The type chosen, every field its run asks for filled, all its rows selected.
     void Preparar(int pInTipo)
     {
-        ElegirTipo(pInTipo);
-        f->Edtfecpago->setText(pInTipo == 4 ? QStringLiteral("31/10/2025") : QStringLiteral("31/12/2025"));
-        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
-        f->Edtproto->setText(QStringLiteral("1"));
-        f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
-        f->EdtCodRespc->setText(QStringLiteral("79456123"));
+        LlenarCampos(pInTipo);
         f->ChkPago->setChecked(false);
         TVLDBQbe* lBoton = pInTipo == 4 ? f->DBQbe2 : (pInTipo == 7 || pInTipo == 8) ? f->VLDBQbe1 : f->DBQbe1;
         lBoton->Dataset()->SetFiltered(false);

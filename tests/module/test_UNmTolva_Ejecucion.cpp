@@ -34,12 +34,7 @@ protected:
     // Every field a run asks for, filled; the selection of the type loaded.
     void Completar(int pInTipo, bool pBoSeleccion = true)
     {
-        ElegirTipo(pInTipo);
-        f->Edtfecpago->setText(pInTipo == 4 ? QStringLiteral("31/10/2025") : QStringLiteral("31/12/2025"));
-        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
-        f->Edtproto->setText(QStringLiteral("1"));
-        f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
-        f->EdtCodRespc->setText(QStringLiteral("79456123"));
+        LlenarCampos(pInTipo);
         f->EdtIdTerce->setText(QStringLiteral("899999284"));
         for (QLineEdit* lEdit : {f->EdtNomTerce, f->EdtApeTerce})
             lEdit->setText(QStringLiteral("X"));

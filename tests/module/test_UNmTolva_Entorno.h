@@ -86,6 +86,17 @@ protected:
         }
     }
 
+    // The type chosen and the fields every run of it asks for filled.
+    void LlenarCampos(int pInTipo)
+    {
+        ElegirTipo(pInTipo);
+        f->Edtfecpago->setText(pInTipo == 4 ? QStringLiteral("31/10/2025") : QStringLiteral("31/12/2025"));
+        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
+        f->Edtproto->setText(QStringLiteral("1"));
+        f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
+        f->EdtCodRespc->setText(QStringLiteral("79456123"));
+    }
+
     // Types into an edit and leaves it with Tab.
     void Digitar(QLineEdit* pEdit, const QString& pStTexto)
     {

@@ -52,12 +52,7 @@ protected:
     // The type chosen and every field its run asks for filled.
     void Preparar(int pInTipo)
     {
-        ElegirTipo(pInTipo);
-        f->Edtfecpago->setText(pInTipo == 4 ? QStringLiteral("31/10/2025") : QStringLiteral("31/12/2025"));
-        f->EdtFecFall->setText(QStringLiteral("01/02/2025"));
-        f->Edtproto->setText(QStringLiteral("1"));
-        f->EdtIdentEmpl->setText(QStringLiteral("51789234"));
-        f->EdtCodRespc->setText(QStringLiteral("79456123"));
+        LlenarCampos(pInTipo);
         f->ChkPago->setChecked(false);
     }
 
@@ -81,6 +76,18 @@ protected:
         return QDir(RaizPruebas().path() + QStringLiteral("/Documents")).entryList({QStringLiteral("*.docx")}, QDir::Files);
     }
 
+    // "Preliminar" stops before anything is written.
+    void SinEmpleadoNoHayCorrida()
+    {
+        const QStringList lAntes = Documentos();
+        m_cajas.clear();
+        QFile::remove(m_logErrores);
+        QTest::mouseClick(f->BitBtnPrelimin, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Debe selecionar un empleado")}) << Mostrados();
+        EXPECT_EQ(Documentos(), lAntes);
+    }
+
     // Nothing selected: every list closed but the type's own, which holds no
     // row; its grid and the count say so; a run stops and writes nothing.
     void NadaSeleccionado(int pInTipo)
@@ -93,13 +100,7 @@ protected:
         }
         EXPECT_EQ(GrillaDelTipo(f, pInTipo)->model()->rowCount(), 0);
         EXPECT_EQ(f->LblCantidadRegistros->text(), Cuenta(0));
-        const QStringList lAntes = Documentos();
-        m_cajas.clear();
-        QFile::remove(m_logErrores);
-        QTest::mouseClick(f->BitBtnPrelimin, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Debe selecionar un empleado")}) << Mostrados();
-        EXPECT_EQ(Documentos(), lAntes);
+        SinEmpleadoNoHayCorrida();
     }
 
     // The employees of a statement on the same server.
@@ -179,12 +180,6 @@ TEST_F(Reinicio, RowsOfTheListTheTypeDoesNotShowGiveNoRun)
         lQbe->trigger();
         TVLDBQbe::DialogHook = nullptr;
         ASSERT_FALSE(DtmNmTolva->QryNmTolva->IsEmpty()) << Mostrados();
-        const QStringList lAntes = Documentos();
-        m_cajas.clear();
-        QFile::remove(m_logErrores);
-        QTest::mouseClick(f->BitBtnPrelimin, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(MensajesMostrados(), QStringList{QStringLiteral("Debe selecionar un empleado")}) << Mostrados();
-        EXPECT_EQ(Documentos(), lAntes);
+        SinEmpleadoNoHayCorrida();
     }
 }
