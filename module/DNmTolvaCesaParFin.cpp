@@ -11,7 +11,9 @@
 #include "SysUtils.h"
 #include "UGnLibre.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,6 +74,9 @@ void TDtmNmTolva::InsertLines(int LineNum)
 void TDtmNmTolva::ExportaWordCesaParFin()
 {
     const TBorrarDatosCombinacion lBorrar;
+    // A suite folder that no other program of the suite has used yet lacks
+    // the work folder the data source goes to.
+    QDir().mkpath(QFileInfo(MapSuitePath(RutaDatosCombinacion())).absolutePath());
     FuenteArial();
     Tamano(11);
     gInMaxBases = 0;

@@ -263,6 +263,19 @@ TEST_P(GeneradorCesaParFin, PublicFundRunMergesOneResolutionPerEmployeeWithBases
     EXPECT_FALSE(QFileInfo::exists(RutaDatos())) << "the data source is deleted after the run";
 }
 
+TEST_P(GeneradorCesaParFin, AWorkFolderNotYetMadeIsMadeForTheDataSource)
+{
+    const QString lStTrabajo = QFileInfo(RutaDatos()).absolutePath();
+    ASSERT_TRUE(QDir(lStTrabajo).removeRecursively());
+    const QVector<TEmpleadoSel> filas = AbrirTipo(2);
+    Correr();
+    const auto lConBases = std::count_if(filas.begin(), filas.end(), [](const TEmpleadoSel& e) { return e.cedula != 39876543; });
+    ASSERT_GT(lConBases, 0);
+    EXPECT_EQ(Resoluciones(generador::LeerDocx(Mostrado())).size(), lConBases) << mensajes.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo(lStTrabajo).isDir());
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos()));
+}
+
 // The same employees merged as type 2 and as type 3: the two documents
 // differ only in table 3 and in the end of the second article. The lines of
 // the first resolution are the typed texts, character for character.
