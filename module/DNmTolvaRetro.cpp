@@ -196,7 +196,12 @@ void TDtmNmTolva::VariablesRetro(const TDatosRetro& r)
     Variable(QStringLiteral("FecPeriodo"), FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_DESD")))
                                                + QStringLiteral(" y el ")
                                                + FechaLargaCampo(QryNmTolva->FieldByName(QStringLiteral("FEC_HAST"))));
-    gVaWordDoc.Variables().Add(QStringLiteral("FecSoli"), Variant::Date(r.fechaSolicitud));
+    // Without a partial payment there is no request date: left empty, as
+    // other unrecorded dates, rather than the date-time zero.
+    if (r.fechaSolicitud == 0)
+        Variable(QStringLiteral("FecSoli"), QString());
+    else
+        gVaWordDoc.Variables().Add(QStringLiteral("FecSoli"), Variant::Date(r.fechaSolicitud));
     Variable(QStringLiteral("NomEmpleCa"), lStNombre);
 }
 

@@ -82,7 +82,7 @@ void TDtmNmTolva::DocumentosRetroPar(const TDatosRetro& r)
             + QStringLiteral("demás disposiciones vigentes, tal como lo certifica la jefe de Presentaciones Sociales de la "
                              "Unidad de ")
             + QStringLiteral("Recursos Humanos de la Dirección Ejecutiva de Ostreval, mediante constancia del ")
-            + FechaLarga(r.fechaSolicitud) + QStringLiteral(".\r"));
+            + (r.fechaSolicitud == 0 ? QString() : FechaLarga(r.fechaSolicitud)) + QStringLiteral(".\r"));
 }
 
 void TDtmNmTolva::DeduccionesRetroPar(const TDatosRetro& r, double pDbActual, double pDbSaldo)

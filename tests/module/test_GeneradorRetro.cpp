@@ -443,7 +443,7 @@ TEST_P(GeneradorRetro, DefinitiveResolutionWithoutAnyEarlierLiquidation)
 {
     forma->EdtResol->setText(QString());
     const TDocumento d = Generar(5, 92345678);
-    EXPECT_EQ(d.variables.at("FecSoli"), "30/12/1899");
+    EXPECT_EQ(d.variables.at("FecSoli"), " ") << "no request: no date";
     const QVector<TBloque> b = d.Despues(QStringLiteral("así:"));
     ASSERT_GE(b.size(), 15);
     EXPECT_EQ(b[1].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO", " AÑOS  ", " MESES ", " DIAS  "},
@@ -538,7 +538,7 @@ TEST_P(GeneradorRetro, PartialResolutionWithoutAnyEarlierLiquidation)
     EXPECT_EQ(lineas.mid(0, 6), (QStringList{"", "Solicitud escrita de retiro parcial de cesantías retroactivas", "",
                                              "Recibo de matrícula del programa de posgrado", "",
                                              lineas[5]}));
-    EXPECT_TRUE(lineas[5].endsWith("mediante constancia del 30 de diciembre de 1899.")) << lineas[5].toStdString();
+    EXPECT_TRUE(lineas[5].endsWith("mediante constancia del .")) << "no request: no date; " << lineas[5].toStdString();
     EXPECT_EQ(b[10].celdas, (TCeldas{{"TIEMPO BASE DE COMPUTO ", " AÑOS ", " MESES ", " DIAS "},
                                      {"", "", "", ""},
                                      {"01/03/2024 al  31/12/2025", "1", "10", "0"},
