@@ -961,12 +961,13 @@ void TFrmNmTolva::VpfResponsableCClick(QObject*)
                       gStSexRespC, DtmNmTolva->QryRcertificado, DBEdit2);
 }
 
-void TFrmNmTolva::ValidarResponsable(QLineEdit* pEdtCodigo, const QList<QLineEdit*>& pEdits, QString& pStSexo)
+void TFrmNmTolva::ValidarResponsable(const QString& pStGrupo, QLineEdit* pEdtCodigo, const QList<QLineEdit*>& pEdits,
+                                     QString& pStSexo)
 {
     if (pEdtCodigo->text().isEmpty())
         return;
     SClientDataSet* lEmple = DtmNmTolva->QryBiEmple;
-    DtmGnLibre->ReConsultar(lEmple, {Variant(Empresa()), Variant(StrToInt(pEdtCodigo->text()))});
+    DtmGnLibre->ReConsultar(lEmple, {Variant(Empresa()), Variant(EnteroDigitado(pStGrupo, pEdtCodigo->text()))});
     if (lEmple->IsEmpty()) {
         for (QLineEdit* lEdit : pEdits)
             lEdit->clear();
@@ -980,12 +981,13 @@ void TFrmNmTolva::ValidarResponsable(QLineEdit* pEdtCodigo, const QList<QLineEdi
 
 void TFrmNmTolva::EdtIdentEmplExit(QObject*)
 {
-    ValidarResponsable(EdtIdentEmpl, {EdtNomEmpl, EdtApeEmpl, EdtCodCar, EdtCargoR}, gStSexResp);
+    ValidarResponsable(GroupBox1->title(), EdtIdentEmpl, {EdtNomEmpl, EdtApeEmpl, EdtCodCar, EdtCargoR}, gStSexResp);
 }
 
 void TFrmNmTolva::EdtCodRespcExit(QObject*)
 {
-    ValidarResponsable(EdtCodRespc, {EdtNomRespC, EdtApeRespC, EdtCodCargC, EdtNomCargC}, gStSexRespC);
+    ValidarResponsable(GroupBox2->title(), EdtCodRespc, {EdtNomRespC, EdtApeRespC, EdtCodCargC, EdtNomCargC},
+                       gStSexRespC);
 }
 
 void TFrmNmTolva::AbrirPrototipo(int pInCodigo, TDateTime pDtFecha)

@@ -240,7 +240,8 @@ private:
     void AsignarEnlaces();
     void ElegirResponsable(TVPField* pBoton, const QList<QLineEdit*>& pEdits, QString& pStSexo,
                            SClientDataSet* pQryEnlace, QLineEdit* pDBEdit);
-    void ValidarResponsable(QLineEdit* pEdtCodigo, const QList<QLineEdit*>& pEdits, QString& pStSexo);
+    void ValidarResponsable(const QString& pStGrupo, QLineEdit* pEdtCodigo, const QList<QLineEdit*>& pEdits,
+                            QString& pStSexo);
     void AbrirPrototipo(int pInCodigo, TDateTime pDtFecha);
     void RefrescarEnlace(SClientDataSet* pQry, const QString& pStCampo, QLineEdit* pDBEdit);
     void CopiarFecha(TVlFecha* pBoton, QLineEdit* pEdit);

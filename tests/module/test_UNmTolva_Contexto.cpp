@@ -135,7 +135,7 @@ struct TCasoResponsable {
     const char* tecleado;
     QStringList campos;   // name, surnames, position code, position name; empty: emptied
     const char* sexo;
-    const char* mensaje;  // shown by the error display, "" for none
+    const char* mensaje;  // shown by the error display, "" for none; {grupo}: the group's title
 };
 
 void PrintTo(const TCasoResponsable& c, std::ostream* os) { *os << c.nombre; }
@@ -151,10 +151,14 @@ TEST_P(ResponsableTecleado, FillsOrEmptiesTheGroup)
         QLineEdit* codigo;
         QList<QLineEdit*> campos;
         QString* sexo;
+        QString titulo;
     };
     const TGrupo lGrupos[] = {
-        {f->EdtIdentEmpl, {f->EdtNomEmpl, f->EdtApeEmpl, f->EdtCodCar, f->EdtCargoR}, &gStSexResp},
-        {f->EdtCodRespc, {f->EdtNomRespC, f->EdtApeRespC, f->EdtCodCargC, f->EdtNomCargC}, &gStSexRespC}};
+        {f->EdtIdentEmpl, {f->EdtNomEmpl, f->EdtApeEmpl, f->EdtCodCar, f->EdtCargoR}, &gStSexResp,
+         QStringLiteral("Responsable de la Resolución")},
+        {f->EdtCodRespc, {f->EdtNomRespC, f->EdtApeRespC, f->EdtCodCargC, f->EdtNomCargC}, &gStSexRespC,
+         QStringLiteral("Responsable de la Certificación")}};
+    QStringList lEsperados;
     f->PgcLiqDef->setCurrentWidget(f->TabSheet1);
     for (const TGrupo& g : lGrupos) {
         for (QLineEdit* lEdit : g.campos)
@@ -168,11 +172,10 @@ TEST_P(ResponsableTecleado, FillsOrEmptiesTheGroup)
         EXPECT_EQ(lCampos, c.campos.isEmpty() ? QStringList(4, QString()) : c.campos);
         EXPECT_EQ(*g.sexo, QString::fromLatin1(c.sexo));
         EXPECT_EQ(g.codigo->text(), QString::fromLatin1(c.tecleado));
+        if (*c.mensaje)
+            lEsperados << QString::fromUtf8(c.mensaje).replace(QStringLiteral("{grupo}"), g.titulo);
     }
-    const QStringList lEsperados = *c.mensaje ? QStringList(2, QString::fromUtf8(c.mensaje)) : QStringList();
-    EXPECT_EQ(MensajesMostrados().size(), lEsperados.size()) << Mostrados();
-    if (*c.mensaje != '*')
-        EXPECT_EQ(MensajesMostrados(), lEsperados);
+    EXPECT_EQ(MensajesMostrados(), lEsperados) << Mostrados();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoResponsable{"active", "51789234",
                          {"GLORIA ESPERANZA", "BELTRAN ACOSTA", "JEF01", "JEFE SECCION PRESTACIONES SOCIALES"}, "F", ""},
         TCasoResponsable{"unknown", "12345", {}, "?", "Codigo de Responsable no Existe"},
-        TCasoResponsable{"not a number", "12a", {"previo", "previo", "previo", "previo"}, "?", "*"}));
+        TCasoResponsable{"not a number", "12a", {"previo", "previo", "previo", "previo"}, "?",
+                         "{grupo}: '12a' no es un número entero válido"}));
 
 TEST_F(Contexto, PickedResponsibleFillsTheGroupAndItsLinkAndCancelEmptiesIt)
 {
