@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -73,6 +74,35 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// The word processor a run has just started takes the keyboard when its
+// window appears, before or over the box: the box takes it back, once, so that
+// the answer is typed to it; after that the user may go to the document and back.
+class TRecobraTeclado : public QObject {
+public:
+    explicit TRecobraTeclado(QWidget& box) : QObject(&box), m_box(box) { box.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::WindowDeactivate)
+            QTimer::singleShot(0, this, [this] { Recobrar(); });
+        return false;
+    }
+
+private:
+    void Recobrar()
+    {
+        if (m_hecho || QApplication::activeWindow())
+            return;   // done already, or the keyboard is in a window of ours
+        m_hecho = true;
+        m_box.raise();
+        m_box.activateWindow();
+    }
+
+    QWidget& m_box;
+    bool m_hecho = false;
+};
+
 int ShowModalBox(const TMessageBoxRequest& r)
 {
     QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : Application->MainForm();
@@ -91,6 +121,7 @@ int ShowModalBox(const TMessageBoxRequest& r)
     // Above the word processor the module may have just started, and with
     // the arrow, also when a run shows it under its wait cursor.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    new TRecobraTeclado(box);
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     box.exec();
     QApplication::restoreOverrideCursor();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +135,38 @@ TEST_F(DialogsTest, RealBoxStaysOnTopWithTheArrowCursor)
     QApplication::restoreOverrideCursor();
     EXPECT_TRUE(onTop);
     EXPECT_EQ(shape, Qt::ArrowCursor);
+}
+
+// A window of another program that takes the keyboard while the box is up
+// (the word processor a run has just started) gets it taken back once; the
+// user going to it afterwards keeps it there.
+TEST_F(DialogsTest, RealBoxTakesTheKeyboardBackOnceFromAnotherProgram)
+{
+    QWindow viewer;   // not one of ours: no widget behind it
+    viewer.resize(400, 300);
+    QStringList keyboard;   // where the keyboard went, in turn
+    bool activeAtFirst = false, leftToTheUser = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        activeAtFirst = QTest::qWaitFor([box] { return box->isActiveWindow(); });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [&, box](QWindow* w) {
+            if (w)
+                keyboard << (w == &viewer ? "visor" : w == box->windowHandle() ? "caja" : "otra");
+        });
+        viewer.show();
+        viewer.requestActivate();
+        QTest::qWaitFor([&] { return keyboard.size() >= 2; });
+        viewer.requestActivate();   // the user goes to the document
+        QTest::qWaitFor([&] { return keyboard.size() >= 3; });
+        QTest::qWait(100);
+        leftToTheUser = QGuiApplication::focusWindow() == &viewer && !box->isActiveWindow();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBox("Se Genero el Reporte con Errores. Por Favor Verifique", "", MB_OK);
+    EXPECT_TRUE(activeAtFirst);
+    EXPECT_EQ(keyboard, QStringList({"visor", "caja", "visor"}));
+    EXPECT_TRUE(leftToTheUser);
 }
 
 // Escape never answers "Yes".
