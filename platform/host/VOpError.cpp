@@ -1,4 +1,5 @@
 #include "VOpError.h"
+#include "RecobraTeclado.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,5 +61,6 @@ void PGnMostrarError(uintptr_t window, const char16_t* formTitle, const char16_t
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     // Above the word processor the module may have just started.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    new TRecobraTeclado(box);
     box.exec();
 }

@@ -7,7 +7,9 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,34 @@ TEST_F(VOpErrorTest, DialogShowsTitleMessageAndKindOverTheForm)
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.detail, "Base de datos") << "in Spanish, without the program's class name";
     EXPECT_EQ(seen.parent, &form);
+}
+
+// A window of another program (the word processor a run has just started)
+// that takes the keyboard while the error is shown gets it taken back once.
+TEST_F(VOpErrorTest, DialogTakesTheKeyboardBackOnceFromAnotherProgram)
+{
+    QWidget form;
+    form.show();
+    QWindow viewer;   // not one of ours: no widget behind it
+    viewer.resize(400, 300);
+    QStringList keyboard;   // where the keyboard went, in turn
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::qWaitFor([box] { return box->isActiveWindow(); });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [&, box](QWindow* w) {
+            if (w)
+                keyboard << (w == &viewer ? "visor" : w == box->windowHandle() ? "caja" : "otra");
+        });
+        viewer.show();
+        viewer.requestActivate();
+        QTest::qWaitFor([&] { return keyboard.size() >= 2; });
+        viewer.requestActivate();   // the user goes to the document
+        QTest::qWaitFor([&] { return keyboard.size() >= 3; });
+        box->accept();
+    });
+    show(uintptr_t(form.winId()), U("Resolución de Cesantías"), U("D"), 0, U("EDatabaseError"), U("tabla inexistente"));
+    EXPECT_EQ(keyboard, QStringList({"visor", "caja", "visor"}));
 }
 
 } // namespace
