@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 #include "VOpError.h"
 #include "VOpParams.h"
+#include "ViewerKeyboard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -159,26 +160,17 @@ TEST_F(VOpErrorTest, DialogTakesTheKeyboardBackOnceFromAnotherProgram)
 {
     QWidget form;
     form.show();
-    QWindow viewer;   // not one of ours: no widget behind it
+    QWindow viewer;
     viewer.resize(400, 300);
-    QStringList keyboard;   // where the keyboard went, in turn
+    TViewerKeyboard seen;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        QTest::qWaitFor([box] { return box->isActiveWindow(); });
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [&, box](QWindow* w) {
-            if (w)
-                keyboard << (w == &viewer ? "visor" : w == box->windowHandle() ? "caja" : "otra");
-        });
-        viewer.show();
-        viewer.requestActivate();
-        QTest::qWaitFor([&] { return keyboard.size() >= 2; });
-        viewer.requestActivate();   // the user goes to the document
-        QTest::qWaitFor([&] { return keyboard.size() >= 3; });
+        seen = ViewerTakesTheKeyboard(box, viewer);
         box->accept();
     });
     show(uintptr_t(form.winId()), U("Resolución de Cesantías"), U("D"), 0, U("EDatabaseError"), U("tabla inexistente"));
-    EXPECT_EQ(keyboard, QStringList({"visor", "caja", "visor"}));
+    EXPECT_EQ(seen.keyboard, QStringList({"visor", "caja", "visor"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ViewerKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -142,30 +143,21 @@ TEST_F(DialogsTest, RealBoxStaysOnTopWithTheArrowCursor)
 // user going to it afterwards keeps it there.
 TEST_F(DialogsTest, RealBoxTakesTheKeyboardBackOnceFromAnotherProgram)
 {
-    QWindow viewer;   // not one of ours: no widget behind it
+    QWindow viewer;
     viewer.resize(400, 300);
-    QStringList keyboard;   // where the keyboard went, in turn
-    bool activeAtFirst = false, leftToTheUser = false;
+    TViewerKeyboard seen;
+    bool leftToTheUser = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        activeAtFirst = QTest::qWaitFor([box] { return box->isActiveWindow(); });
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [&, box](QWindow* w) {
-            if (w)
-                keyboard << (w == &viewer ? "visor" : w == box->windowHandle() ? "caja" : "otra");
-        });
-        viewer.show();
-        viewer.requestActivate();
-        QTest::qWaitFor([&] { return keyboard.size() >= 2; });
-        viewer.requestActivate();   // the user goes to the document
-        QTest::qWaitFor([&] { return keyboard.size() >= 3; });
+        seen = ViewerTakesTheKeyboard(box, viewer);
         QTest::qWait(100);
         leftToTheUser = QGuiApplication::focusWindow() == &viewer && !box->isActiveWindow();
         box->button(QMessageBox::Ok)->click();
     });
     MessageBox("Se Genero el Reporte con Errores. Por Favor Verifique", "", MB_OK);
-    EXPECT_TRUE(activeAtFirst);
-    EXPECT_EQ(keyboard, QStringList({"visor", "caja", "visor"}));
+    EXPECT_TRUE(seen.activeAtFirst);
+    EXPECT_EQ(seen.keyboard, QStringList({"visor", "caja", "visor"}));
     EXPECT_TRUE(leftToTheUser);
 }
 
