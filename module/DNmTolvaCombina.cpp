@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,12 +47,12 @@ int CodigoSeccional(TDataSet* pQryInfsc)
 using TLlave = std::pair<double, QString>;  // employee and contract
 
 // What the data source reads of each employee, read for the whole selection
-// at once: each dataset by ranges of the selection's employees over the
-// company and the cut-off date, the rows kept by employee and contract. Each
-// statement is the one the employee-by-employee reading ran without the
-// employee's conditions, in the order that reading gave: an employee's bases
-// by concept (the prototype statement's order), and the first of several rows
-// of a lookup as the engine sorts a DISTINCT.
+// at once: one statement per dataset over the company and the cut-off date,
+// the rows kept by employee and contract. Each statement is the one the
+// employee-by-employee reading ran without the employee's conditions, in the
+// order that reading gave: an employee's bases by concept (the prototype
+// statement's order), and the first of several rows of a lookup as the
+// engine sorts a DISTINCT.
 struct TLectura {
     std::map<TLlave, std::vector<TConcepto>> bases;
     std::map<QString, QString> cargos;
@@ -76,50 +75,7 @@ SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
     return lCds;
 }
 
-// The selection's employees, sorted, each once: read from its rows without
-// moving through them.
-std::vector<double> EmpleadosSeleccion(TDataSet* pQrySeleccion)
-{
-    const TField* lFdEmpleado = pQrySeleccion->FieldByName(QStringLiteral("Cod_empl"));
-    std::vector<double> lVcEmpleados;
-    const int lInFilas = pQrySeleccion->RecordCount();
-    lVcEmpleados.reserve(size_t(lInFilas));
-    for (int n = 0; n < lInFilas; ++n)
-        lVcEmpleados.push_back(pQrySeleccion->valueAt(n, lFdEmpleado).toDouble());
-    std::sort(lVcEmpleados.begin(), lVcEmpleados.end());
-    lVcEmpleados.erase(std::unique(lVcEmpleados.begin(), lVcEmpleados.end()), lVcEmpleados.end());
-    return lVcEmpleados;
-}
-
-// The employees are read in ranges of this many of the selection's, so that
-// only one range's rows are ever held in the dataset, not the company's.
-constexpr size_t cInEmpleadosPorTramo = 1000;
-
-// Runs pStCabeza + the range condition on pStColumna + pStOrden once per range
-// of the selection's employees; pFila takes each row. Ranges never split an
-// employee, so each one's rows keep the statement's order.
-template <typename TFila>
-void LeerPorTramos(const QString& pStCabeza, const char* pStColumna, const QString& pStOrden,
-                   const Variant& pVaEmpresa, const std::vector<double>& pVcEmpleados,
-                   const std::function<void(SClientDataSet*)>& pPreparar, TFila pFila)
-{
-    const QString lStSql = pStCabeza + QStringLiteral(" and ") + QLatin1String(pStColumna) +
-                           QStringLiteral(" between :p_desde and :p_hasta ") + pStOrden;
-    for (size_t i = 0; i < pVcEmpleados.size(); i += cInEmpleadosPorTramo) {
-        SClientDataSet* q = Consulta(lStSql, pVaEmpresa);
-        if (pPreparar)
-            pPreparar(q);
-        q->ParamByName(QStringLiteral("p_desde"))->SetAsFloat(pVcEmpleados[i]);
-        q->ParamByName(QStringLiteral("p_hasta"))
-            ->SetAsFloat(pVcEmpleados[std::min(i + cInEmpleadosPorTramo, pVcEmpleados.size()) - 1]);
-        for (q->Open(); !q->Eof(); q->Next())
-            pFila(q);
-        q->Close();
-    }
-}
-
-TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional,
-                       const std::vector<double>& pVcEmpleados)
+TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional)
 {
     TLectura l;
     QString lStBases = QStringLiteral(
@@ -128,50 +84,45 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
         " and (a.fec_liqu = :p_fec_pago or a.fec_base = :p_fec_base) and a.con_liqu = 1560");
     if (gInCodProt > 0)
         lStBases += QStringLiteral(" and a.cod_prot = ") + QString::number(gInCodProt);
-    LeerPorTramos(
-        lStBases, "a.cod_empl", QStringLiteral("order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc"),
-        pVaEmpresa, pVcEmpleados,
-        [&](SClientDataSet* q) {
-            q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
-            q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
-        },
-        [&](SClientDataSet* q) {
-            l.bases[LlaveDe(q, "cod_empl", "nro_cont")].push_back({Campo(q, "nom_conc"), Valor(q, "val_base")});
-        });
+    SClientDataSet* q = Consulta(lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, "
+                                                           "a.fec_liqu, c.nom_conc"), pVaEmpresa);
+    q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
+    q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
+    for (q->Open(); !q->Eof(); q->Next())
+        l.bases[LlaveDe(q, "cod_empl", "nro_cont")].push_back({Campo(q, "nom_conc"), Valor(q, "val_base")});
 
-    SClientDataSet* q = Consulta(
-        QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO WHERE IND_ACTI = 'A' AND COD_EMPR = :p_cod_empr"), pVaEmpresa);
+    q = Consulta(QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO WHERE IND_ACTI = 'A' AND COD_EMPR = :p_cod_empr"),
+                 pVaEmpresa);
     for (q->Open(); !q->Eof(); q->Next())
         l.cargos.emplace(Campo(q, "COD_CARG"), Campo(q, "NOM_CARG"));
-    q->Close();
 
     if (pBoSeccional) {
-        LeerPorTramos(
-            QStringLiteral(
-                "select c.cod_empl, b.nom_nive from gn_anive a, gn_nivel b, nm_contr c where b.cod_empr = a.cod_empr and"
-                " b.ide_arbo = a.ide_arbo and b.cod_nive = a.cod_nive and b.ide_nive = a.ide_nive and b.num_nive = a.num_nive"
-                " and a.cod_empr = c.cod_empr and a.cod_arbo = c.cod_arbo and a.ide_arbo = c.ide_arbo and a.rmt_aniv = c.rmt_nive"
-                " and a.ide_arbo = 'BI' and a.cod_arbo = 3 and c.ind_acti = 'A' and a.cod_empr = :p_cod_empr"),
-            "c.cod_empl", QStringLiteral("order by c.cod_empl, b.nom_nive"), pVaEmpresa, pVcEmpleados, nullptr,
-            [&](SClientDataSet* q) { l.seccionales.emplace(Valor(q, "cod_empl"), Campo(q, "nom_nive")); });
+        q = Consulta(QStringLiteral(
+            "select c.cod_empl, b.nom_nive from gn_anive a, gn_nivel b, nm_contr c where b.cod_empr = a.cod_empr and"
+            " b.ide_arbo = a.ide_arbo and b.cod_nive = a.cod_nive and b.ide_nive = a.ide_nive and b.num_nive = a.num_nive"
+            " and a.cod_empr = c.cod_empr and a.cod_arbo = c.cod_arbo and a.ide_arbo = c.ide_arbo and a.rmt_aniv = c.rmt_nive"
+            " and a.ide_arbo = 'BI' and a.cod_arbo = 3 and c.ind_acti = 'A' and a.cod_empr = :p_cod_empr"
+            " order by c.cod_empl, b.nom_nive"), pVaEmpresa);
+        for (q->Open(); !q->Eof(); q->Next())
+            l.seccionales.emplace(Valor(q, "cod_empl"), Campo(q, "nom_nive"));
     } else {
-        LeerPorTramos(
-            QStringLiteral(
-                "select distinct c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive from gn_anive a, gn_nivel b, nm_contr c"
-                " where a.cod_empr = b.cod_empr and a.cod_nive = b.cod_nive and a.ide_nive = b.ide_nive and"
-                " a.cod_empr = c.cod_empr and c.cod_niv4 = a.cod_nive and a.ide_arbo = 'BI' and a.cod_arbo = 3 and"
-                " a.cod_empr = :p_cod_empr and a.num_nive = 4"),
-            "c.cod_empl", QStringLiteral("order by c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive"), pVaEmpresa,
-            pVcEmpleados, nullptr,
-            [&](SClientDataSet* q) { l.niveles.emplace(LlaveDe(q, "cod_empl", "nro_cont"), Campo(q, "nom_nive")); });
+        q = Consulta(QStringLiteral(
+            "select distinct c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive from gn_anive a, gn_nivel b, nm_contr c"
+            " where a.cod_empr = b.cod_empr and a.cod_nive = b.cod_nive and a.ide_nive = b.ide_nive and"
+            " a.cod_empr = c.cod_empr and c.cod_niv4 = a.cod_nive and a.ide_arbo = 'BI' and a.cod_arbo = 3 and"
+            " a.cod_empr = :p_cod_empr and a.num_nive = 4 order by c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive"),
+            pVaEmpresa);
+        for (q->Open(); !q->Eof(); q->Next())
+            l.niveles.emplace(LlaveDe(q, "cod_empl", "nro_cont"), Campo(q, "nom_nive"));
     }
 
-    LeerPorTramos(
-        QStringLiteral("SELECT A.COD_EMPL, A.NRO_CONT, B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :p_cod_empr"
-                       " AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI AND A.TIP_ENTI = B.TIP_ENTI AND"
-                       " A.TIP_ENTI = 'AFC' AND B.COD_SUCU = 0"),
-        "A.COD_EMPL", QStringLiteral("ORDER BY A.COD_EMPL, A.NRO_CONT, A.RMT_CUEN"), pVaEmpresa, pVcEmpleados, nullptr,
-        [&](SClientDataSet* q) { l.fondos.emplace(LlaveDe(q, "COD_EMPL", "NRO_CONT"), Campo(q, "NOM_ENTI")); });
+    q = Consulta(QStringLiteral(
+        "SELECT A.COD_EMPL, A.NRO_CONT, B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :p_cod_empr"
+        " AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI AND A.TIP_ENTI = B.TIP_ENTI AND A.TIP_ENTI = 'AFC'"
+        " AND B.COD_SUCU = 0 ORDER BY A.COD_EMPL, A.NRO_CONT, A.RMT_CUEN"), pVaEmpresa);
+    for (q->Open(); !q->Eof(); q->Next())
+        l.fondos.emplace(LlaveDe(q, "COD_EMPL", "NRO_CONT"), Campo(q, "NOM_ENTI"));
+    q->Close();
     return l;
 }
 
@@ -210,14 +161,13 @@ void TDtmNmTolva::CrearCombCorrespondencia()
 
     // Read once per cut-off date of the selection (its date line makes it one).
     std::map<TDateTime, TLectura> lLecturas;
-    const std::vector<double> lVcEmpleados = EmpleadosSeleccion(QryNmTolva);
     while (!QryNmTolva->Eof()) {
         const double lDbEmpleado = Valor(QryNmTolva, "Cod_empl");
         const Variant lVaIdTexto(Campo(QryNmTolva, "Cod_empl"));
         const TLlave lLlave{lDbEmpleado, Campo(QryNmTolva, "nro_cont")};
         const TDateTime lDtCorte = QryNmTolva->FieldByName(QStringLiteral("FEC_CESA"))->AsDateTime();
         if (!lLecturas.count(lDtCorte))
-            lLecturas.emplace(lDtCorte, LeerSeleccion(lVaEmpresa, lDtCorte, lBoSeccional, lVcEmpleados));
+            lLecturas.emplace(lDtCorte, LeerSeleccion(lVaEmpresa, lDtCorte, lBoSeccional));
         const TLectura& l = lLecturas.at(lDtCorte);
         const auto lBases = l.bases.find(lLlave);
         if (lBases == l.bases.end()) {
