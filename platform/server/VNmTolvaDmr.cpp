@@ -108,12 +108,12 @@ void TVNmTolvaDmr::signIn(const QString& user, const QString& password)
     const QString refusal = privilegedRoleRefusal(*db);
     if (!refusal.isEmpty())
         throw EDatabaseError(refusal);
-    const QString own = VarToStr(db->Query(QStringLiteral("SELECT vnm_usuario() AS U")).rows[0][0]);
-    if (own.compare(user, Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(QStringLiteral("El usuario de PostgreSQL %1 no es el del usuario %2")
-                                 .arg(VarToStr(db->Query(QStringLiteral("SELECT session_user::text AS R")).rows[0][0]), user));
+    const TDataPacket who = db->Query(QStringLiteral("SELECT vnm_usuario() AS U, session_user::text AS R"));
+    const QString sessionRole = VarToStr(who.rows[0][1]);
+    if (VarToStr(who.rows[0][0]).compare(user, Qt::CaseInsensitive) != 0)
+        throw EDatabaseError(QStringLiteral("El usuario de PostgreSQL %1 no es el del usuario %2").arg(sessionRole, user));
     TClientAccess access = m_limits;
-    access.role = VarToStr(db->Query(QStringLiteral("SELECT session_user::text AS R")).rows[0][0]);
+    access.role = sessionRole;
     access.password = password;
     m_client = OpenClientConnection(*db, access);
     m_user = std::move(db);
