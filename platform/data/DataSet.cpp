@@ -263,9 +263,9 @@ void TDataSet::setFieldValue(TField* field, const Variant& value)
 
 // ---- opening and closing -----------------------------------------------
 
-void TDataSet::loadPacket(const TDataPacket& packet)
+void TDataSet::loadPacket(TDataPacket packet)
 {
-    m_columns = packet.fields;
+    m_columns = std::move(packet.fields);
     bindFields();
     // A declared type wins over the column's: values are converted once here.
     QVector<const TField*> converted;
@@ -282,14 +282,16 @@ void TDataSet::loadPacket(const TDataPacket& packet)
     }
     m_records.clear();
     m_records.reserve(packet.rows.size());
-    for (const QVector<Variant>& row : packet.rows) {
+    for (QVector<Variant>& row : packet.rows) {
         Record r;
-        r.data = row;
-        r.data.resize(m_columns.size());
+        r.data = std::move(row);
+        if (r.data.size() != m_columns.size())
+            r.data.resize(m_columns.size());
         for (const TField* f : converted)
             r.data[f->m_slot] = f->Convert(r.data[f->m_slot]);
-        m_records << r;
+        m_records << std::move(r);
     }
+    packet.rows.clear();
     m_fieldDefs.assign(m_columns);
 }
 

@@ -150,7 +150,8 @@ protected:
     // False for datasets whose records cannot be changed.
     virtual bool CanModify() const { return true; }
 
-    void loadPacket(const TDataPacket& packet);
+    // Takes the packet's rows over: a large opening is held once, not twice.
+    void loadPacket(TDataPacket packet);
     TDataPacket currentPacket() const;   // columns and rows, without row states
     const QVector<TPacketField>& columns() const { return m_columns; }
     void emptyRecords();

@@ -80,10 +80,10 @@ void SClientDataSet::EmptyDataSet()
 void SClientDataSet::OpenData()
 {
     if (m_pending) {
-        const TDataPacket packet = *m_pending;
+        TDataPacket packet = std::move(*m_pending);
         m_pending.reset();
         m_sentText.clear();
-        loadPacket(packet);
+        loadPacket(std::move(packet));
         return;
     }
     if (ProviderName.isEmpty())
@@ -91,9 +91,9 @@ void SClientDataSet::OpenData()
     if (!RemoteServer)
         DatabaseError(QStringLiteral("Missing remote server"));
     const QString text = CommandText();
-    const TDataPacket packet = RemoteServer->AppServer()->AS_GetRecords(ProviderName, text, m_params.Values());
+    TDataPacket packet = RemoteServer->AppServer()->AS_GetRecords(ProviderName, text, m_params.Values());
     m_sentText = text;
-    loadPacket(packet);
+    loadPacket(std::move(packet));
 }
 
 void SClientDataSet::ApplyRecord(int rowState, const QVector<Variant>& oldValues,
