@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "HostSettings.h"
 #include "HostWindow.h"
+#include "MemoryPolicy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    SetMemoryPolicy();
     QApplication app(argc, argv);
     InstallSpanishTranslations();
     QCommandLineParser parser;
