@@ -56,15 +56,23 @@ using TLlave = std::pair<double, QString>;  // employee and contract
 struct TLectura {
     std::map<TLlave, std::vector<TConcepto>> bases;
     std::map<QString, QString> cargos;
-    std::map<TLlave, QString> niveles;     // the level-4 unit, by contract
+    std::map<double, QString> niveles;      // the level-4 unit's name, by its code
     std::map<double, QString> seccionales;  // the seccional's unit, by employee
     std::map<TLlave, QString> fondos;
 };
 
-TLlave LlaveDe(TDataSet* pDatos, const char* pStEmpleado, const char* pStContrato)
-{
-    return {Valor(pDatos, pStEmpleado), Campo(pDatos, pStContrato)};
-}
+// The fields of a statement's rows, found once for all of them.
+struct TCampos {
+    std::vector<const TField*> campos;
+    TCampos(TDataSet* pDatos, std::initializer_list<const char*> pNombres)
+    {
+        for (const char* lStNombre : pNombres)
+            campos.push_back(pDatos->FieldByName(QString::fromLatin1(lStNombre)));
+    }
+    double Valor(size_t n) const { return campos[n]->AsFloat(); }
+    QString Texto(size_t n) const { return campos[n]->AsString(); }
+    TLlave Llave() const { return {Valor(0), Texto(1)}; }
+};
 
 SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
 {
@@ -78,8 +86,12 @@ SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
 TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional)
 {
     TLectura l;
-    QString lStBases = QStringLiteral(
-        "select distinct a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc from nm_bases a, nm_conce c"
+    // With the prototype fixed the key (employee, contract, date, concept)
+    // makes every row distinct already; without it two prototypes may give
+    // the same row, which is read once.
+    const QString lStDistinct = gInCodProt > 0 ? QString() : QStringLiteral("distinct ");
+    QString lStBases = QStringLiteral("select ") + lStDistinct + QStringLiteral(
+        "a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc from nm_bases a, nm_conce c"
         " where a.cod_empr = c.cod_empr and a.cod_conc = c.cod_conc and a.pro_ceso = 'C' and a.cod_empr = :p_cod_empr"
         " and (a.fec_liqu = :p_fec_pago or a.fec_base = :p_fec_base) and a.con_liqu = 1560");
     if (gInCodProt > 0)
@@ -88,13 +100,17 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
                                                            "a.fec_liqu, c.nom_conc"), pVaEmpresa);
     q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
     q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
-    for (q->Open(); !q->Eof(); q->Next())
-        l.bases[LlaveDe(q, "cod_empl", "nro_cont")].push_back({Campo(q, "nom_conc"), Valor(q, "val_base")});
+    q->Open();
+    const TCampos lBase(q, {"cod_empl", "nro_cont", "nom_conc", "val_base"});
+    for (; !q->Eof(); q->Next())
+        l.bases[lBase.Llave()].push_back({lBase.Texto(2), lBase.Valor(3)});
 
     q = Consulta(QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO WHERE IND_ACTI = 'A' AND COD_EMPR = :p_cod_empr"),
                  pVaEmpresa);
-    for (q->Open(); !q->Eof(); q->Next())
-        l.cargos.emplace(Campo(q, "COD_CARG"), Campo(q, "NOM_CARG"));
+    q->Open();
+    const TCampos lCargo(q, {"COD_CARG", "NOM_CARG"});
+    for (; !q->Eof(); q->Next())
+        l.cargos.emplace(lCargo.Texto(0), lCargo.Texto(1));
 
     if (pBoSeccional) {
         q = Consulta(QStringLiteral(
@@ -103,25 +119,33 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
             " and a.cod_empr = c.cod_empr and a.cod_arbo = c.cod_arbo and a.ide_arbo = c.ide_arbo and a.rmt_aniv = c.rmt_nive"
             " and a.ide_arbo = 'BI' and a.cod_arbo = 3 and c.ind_acti = 'A' and a.cod_empr = :p_cod_empr"
             " order by c.cod_empl, b.nom_nive"), pVaEmpresa);
-        for (q->Open(); !q->Eof(); q->Next())
-            l.seccionales.emplace(Valor(q, "cod_empl"), Campo(q, "nom_nive"));
+        q->Open();
+        const TCampos lSeccional(q, {"cod_empl", "nom_nive"});
+        for (; !q->Eof(); q->Next())
+            l.seccionales.emplace(lSeccional.Valor(0), lSeccional.Texto(1));
     } else {
+        // The contract's level-4 code is in the selection's row: only the
+        // units are read, each code's names in the order that picked the
+        // first of a contract's names.
         q = Consulta(QStringLiteral(
-            "select distinct c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive from gn_anive a, gn_nivel b, nm_contr c"
+            "select a.cod_nive, b.nom_nive from gn_anive a, gn_nivel b"
             " where a.cod_empr = b.cod_empr and a.cod_nive = b.cod_nive and a.ide_nive = b.ide_nive and"
-            " a.cod_empr = c.cod_empr and c.cod_niv4 = a.cod_nive and a.ide_arbo = 'BI' and a.cod_arbo = 3 and"
-            " a.cod_empr = :p_cod_empr and a.num_nive = 4 order by c.cod_empl, b.nom_nive, c.nro_cont, c.rmt_nive"),
-            pVaEmpresa);
-        for (q->Open(); !q->Eof(); q->Next())
-            l.niveles.emplace(LlaveDe(q, "cod_empl", "nro_cont"), Campo(q, "nom_nive"));
+            " a.ide_arbo = 'BI' and a.cod_arbo = 3 and a.cod_empr = :p_cod_empr and a.num_nive = 4"
+            " order by a.cod_nive, b.nom_nive"), pVaEmpresa);
+        q->Open();
+        const TCampos lNivel(q, {"cod_nive", "nom_nive"});
+        for (; !q->Eof(); q->Next())
+            l.niveles.emplace(lNivel.Valor(0), lNivel.Texto(1));
     }
 
     q = Consulta(QStringLiteral(
         "SELECT A.COD_EMPL, A.NRO_CONT, B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :p_cod_empr"
         " AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI AND A.TIP_ENTI = B.TIP_ENTI AND A.TIP_ENTI = 'AFC'"
         " AND B.COD_SUCU = 0 ORDER BY A.COD_EMPL, A.NRO_CONT, A.RMT_CUEN"), pVaEmpresa);
-    for (q->Open(); !q->Eof(); q->Next())
-        l.fondos.emplace(LlaveDe(q, "COD_EMPL", "NRO_CONT"), Campo(q, "NOM_ENTI"));
+    q->Open();
+    const TCampos lFondo(q, {"COD_EMPL", "NRO_CONT", "NOM_ENTI"});
+    for (; !q->Eof(); q->Next())
+        l.fondos.emplace(lFondo.Llave(), lFondo.Texto(2));
     q->Close();
     return l;
 }
@@ -177,7 +201,9 @@ void TDtmNmTolva::CrearCombCorrespondencia()
             continue;
         }
         const QString lStCargo = Buscar(l.cargos, Campo(QryNmTolva, "COD_CARG"));
-        const QString lStNivel = lBoSeccional ? Buscar(l.seccionales, lDbEmpleado) : Buscar(l.niveles, lLlave);
+        const TField* lNivel4 = QryNmTolva->FieldByName(QStringLiteral("COD_NIV4"));
+        const QString lStNivel = lBoSeccional ? Buscar(l.seccionales, lDbEmpleado)
+                                 : lNivel4->IsNull() ? QString() : Buscar(l.niveles, lNivel4->AsFloat());
         const QString lStFondo = Buscar(l.fondos, lLlave);
 
         // The whole row is formed before anything of it is written: an
