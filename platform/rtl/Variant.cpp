@@ -89,10 +89,10 @@ Variant::Variant(unsigned v) : m_type(VarType::LongWord) { m_num.u = v; }
 Variant::Variant(unsigned long v) : m_type(VarType::UInt64) { m_num.u = v; }
 Variant::Variant(unsigned long long v) : m_type(VarType::UInt64) { m_num.u = v; }
 Variant::Variant(double v) : m_type(VarType::Double) { m_num.d = v; }
-Variant::Variant(const QString& v) : m_type(VarType::String), m_str(v) {}
-Variant::Variant(const char* v) : m_type(VarType::String), m_str(QString::fromUtf8(v)) {}
-Variant::Variant(const QVector<Variant>& items) : m_type(VarType::Array), m_items(items) {}
-Variant::Variant(const QByteArray& bytes) : m_type(VarType::ByteArray), m_bytes(bytes) {}
+Variant::Variant(const QString& v) : m_type(VarType::String), m_ref(v) {}
+Variant::Variant(const char* v) : m_type(VarType::String), m_ref(QString::fromUtf8(v)) {}
+Variant::Variant(const QVector<Variant>& items) : m_type(VarType::Array), m_ref(items) {}
+Variant::Variant(const QByteArray& bytes) : m_type(VarType::ByteArray), m_ref(bytes) {}
 
 Variant Variant::Null()
 {
@@ -176,7 +176,7 @@ QString Variant::toString() const
     case VarType::Double: return FloatToStr(m_num.d);
     case VarType::Currency: return CurrToStr(m_num.i / CurrencyScale);
     case VarType::Date: return DateTimeToStr(m_num.d);
-    case VarType::String: return m_str;
+    case VarType::String: return text();
     case VarType::Boolean: return m_num.b ? QStringLiteral("True") : QStringLiteral("False");
     default: CastError(*this, "String");
     }
@@ -197,7 +197,7 @@ qint64 Variant::toInt64() const
     case VarType::Boolean: return m_num.b ? -1 : 0;
     case VarType::String: {
         long double v;
-        if (TextToNumber(m_str, v) || TextToBoolWord(m_str, v))
+        if (TextToNumber(text(), v) || TextToBoolWord(text(), v))
             return RoundToInt64(v, *this);
         CastError(*this, "Int64");
     }
@@ -231,7 +231,7 @@ long double Variant::toExtended() const
     case VarType::Boolean: return m_num.b ? -1 : 0;
     case VarType::String: {
         long double v;
-        if (TextToNumber(m_str, v) || TextToBoolWord(m_str, v))
+        if (TextToNumber(text(), v) || TextToBoolWord(text(), v))
             return v;
         CastError(*this, "Double");
     }
@@ -249,7 +249,7 @@ TDateTime Variant::toDate() const
     switch (m_type) {
     case VarType::String: {
         TDateTime d;
-        if (!TryStrToDateTime(m_str, d))
+        if (!TryStrToDateTime(text(), d))
             CastError(*this, "Date");
         return d;
     }
@@ -266,7 +266,7 @@ bool Variant::toBool() const
     case VarType::Boolean: return m_num.b;
     case VarType::String: {
         bool b;
-        if (!TryStrToBool(m_str, b))
+        if (!TryStrToBool(text(), b))
             CastError(*this, "Boolean");
         return b;
     }
@@ -280,7 +280,7 @@ bool Variant::toBool() const
 QByteArray Variant::toByteArray() const
 {
     if (m_type == VarType::ByteArray)
-        return m_bytes;
+        return std::get<QByteArray>(m_ref);
     if (m_type == VarType::Empty)
         return QByteArray();
     CastError(*this, "Array Byte");
@@ -288,26 +288,27 @@ QByteArray Variant::toByteArray() const
 
 int Variant::arrayCount() const
 {
-    return m_type == VarType::Array ? int(m_items.size()) : 0;
+    return m_type == VarType::Array ? int(std::get<QVector<Variant>>(m_ref).size()) : 0;
 }
 
 const Variant& Variant::operator[](int i) const
 {
-    if (m_type != VarType::Array || i < 0 || i >= m_items.size())
+    if (i < 0 || i >= arrayCount())
         throw EVariantError(QStringLiteral("Variant or safe array index out of bounds"));
-    return m_items[i];
+    return std::get<QVector<Variant>>(m_ref)[i];
 }
 
 Variant& Variant::operator[](int i)
 {
-    if (m_type != VarType::Array || i < 0 || i >= m_items.size())
+    if (i < 0 || i >= arrayCount())
         throw EVariantError(QStringLiteral("Variant or safe array index out of bounds"));
-    return m_items[i];
+    return std::get<QVector<Variant>>(m_ref)[i];
 }
 
 const QVector<Variant>& Variant::items() const
 {
-    return m_items;
+    static const QVector<Variant> kNone;
+    return m_type == VarType::Array ? std::get<QVector<Variant>>(m_ref) : kNone;
 }
 
 int Variant::compare(const Variant& a, const Variant& b)

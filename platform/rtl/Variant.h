@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <variant>
 
 using TDateTime = double;  // days since 30 December 1899; the fraction is the time of day
 
@@ -84,9 +85,11 @@ private:
         quint64 u;
         double d;       // Single, Double and Date
     } m_num{};
-    QString m_str;
-    QVector<Variant> m_items;
-    QByteArray m_bytes;
+    // The text, an array's items or the bytes: one of them at a time, so
+    // that a cell of a large result costs 48 bytes, not 88.
+    std::variant<QString, QVector<Variant>, QByteArray> m_ref;
+
+    const QString& text() const { return std::get<QString>(m_ref); }
 };
 
 // VarToStr of the class library: Null gives an empty text.
