@@ -162,6 +162,32 @@ TEST_F(SharedAccessTest, AUserCannotEndAnotherUsersBackend)
     EXPECT_EQ(mgomez->Query(QStringLiteral("SELECT pg_backend_pid() AS P")).rows[0][0].toInt(), pid);
 }
 
+// Under the row policy a user's condition on an employee is still an index
+// condition: a lookup reads that employee's rows, not the whole company's.
+TEST_F(SharedAccessTest, AConditionOnAnEmployeeIsServedByTheIndex)
+{
+    admin->ExecuteScript(QStringLiteral(
+        "CREATE FUNCTION plan_of(q text) RETURNS SETOF text LANGUAGE plpgsql AS $$ BEGIN"
+        " PERFORM set_config('enable_seqscan', 'off', true); RETURN QUERY EXECUTE 'EXPLAIN ' || q; END $$;"
+        " GRANT EXECUTE ON FUNCTION plan_of(text) TO \"vnm_usuarios@%1\"")
+                             .arg(admin->DatabaseName()));
+    const char* const lookups[] = {
+        "SELECT NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = 1 AND COD_EMPL = 79456123",
+        "SELECT NRO_CONT FROM NM_CONTR WHERE COD_EMPR = 1 AND COD_EMPL BETWEEN 79000000 AND 79999999",
+        "SELECT VAL_BASE FROM NM_BASES WHERE COD_EMPR = 1 AND COD_EMPL > 79456122 AND COD_EMPL < 79456124",
+    };
+    for (const char* sql : lookups) {
+        SCOPED_TRACE(sql);
+        QStringList plan;
+        for (const QVector<Variant>& row :
+             jperez->Query(QStringLiteral("SELECT plan_of(:Q) AS P"), {QString::fromUtf8(sql)}).rows)
+            plan << VarToStr(row[0]);
+        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(), [](const QString& line) {
+            return line.contains(QLatin1String("Index Cond")) && line.contains(QLatin1String("cod_empl"));
+        })) << plan.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 struct LoginCase {
     const char* user;
     const char* password;  // null: the demo password

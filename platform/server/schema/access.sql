@@ -19,16 +19,24 @@ END $$;
 -- The code of the suite's user logged in, NULL for any other role. The
 -- session's role, not current_user: inside these functions current_user is
 -- their owner, and a role that SETs another stays the one that logged in.
+-- These two are PL/pgSQL: they keep their plans for the session, where a SQL
+-- function is planned again in each statement that calls it, and the row
+-- policies call vnm_empresas() in every statement of a desk.
 CREATE OR REPLACE FUNCTION vnm_usuario() RETURNS varchar
-  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT COD_USUA FROM SV_USUAR WHERE LOWER(COD_USUA) || '@' || current_database() = session_user::text
-$$;
+  LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+  usuario varchar;
+BEGIN
+  SELECT COD_USUA INTO usuario FROM SV_USUAR WHERE LOWER(COD_USUA) || '@' || current_database() = session_user::text;
+  RETURN usuario;
+END $$;
 
 -- The companies granted to the logged-in user: what the row policies read.
 CREATE OR REPLACE FUNCTION vnm_empresas() RETURNS smallint[]
-  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
-  SELECT COALESCE(array_agg(COD_EMPR), '{}') FROM SV_USEMP WHERE COD_USUA = vnm_usuario()
-$$;
+  LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+  RETURN (SELECT COALESCE(array_agg(COD_EMPR), '{}') FROM SV_USEMP WHERE COD_USUA = vnm_usuario());
+END $$;
 
 CREATE OR REPLACE FUNCTION vnm_datos_usuario()
   RETURNS TABLE (COD_USUA varchar, TIP_USUA varchar, IND_BLOQ varchar, MEN_BLOQ varchar, IND_MENU varchar)
@@ -133,6 +141,27 @@ BEGIN
                     WHERE i.indrelid = format('%I', t.table_name)::regclass AND a.attname = 'cod_empr') THEN
       EXECUTE format('CREATE INDEX %I ON %I (cod_empr)', t.table_name || '_cod_empr', t.table_name);
     END IF;
+  END LOOP;
+END $$;
+
+-- Under a row policy PostgreSQL lets an index serve only the leakproof
+-- conditions of a statement. Its numeric comparisons are not marked so, and
+-- employees and third parties are NUMERIC(15,0) keys: unmarked, a lookup of
+-- one employee reads all the rows of the company, and a join by employee
+-- does so once per row. These comparisons raise no error and tell nothing
+-- but their result, so they are marked leakproof in this database. Only a
+-- superuser may do it: another owner is warned, and the lookups stay slow.
+DO $$
+DECLARE
+  f text;
+BEGIN
+  IF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    RAISE WARNING 'Las comparaciones de NUMERIC no se marcan LEAKPROOF: hace falta un superusuario.'
+                  ' Las consultas por empleado leerán todas las filas de la empresa';
+    RETURN;
+  END IF;
+  FOREACH f IN ARRAY ARRAY['numeric_eq', 'numeric_lt', 'numeric_le', 'numeric_gt', 'numeric_ge'] LOOP
+    EXECUTE format('ALTER FUNCTION pg_catalog.%I(numeric, numeric) LEAKPROOF', f);
   END LOOP;
 END $$;
 
