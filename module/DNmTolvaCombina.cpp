@@ -52,7 +52,8 @@ using TLlave = std::pair<double, QString>;  // employee and contract
 // employee-by-employee reading ran without the employee's conditions, in the
 // order that reading gave: an employee's bases by concept (the prototype
 // statement's order), and the first of several rows of a lookup as the
-// engine sorts a DISTINCT.
+// engine sorts a DISTINCT. The names of concepts and funds are read apart,
+// by their tables' keys, and joined here.
 struct TLectura {
     std::map<TLlave, std::vector<TConcepto>> bases;
     std::map<QString, QString> cargos;
@@ -86,24 +87,36 @@ SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
 TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional)
 {
     TLectura l;
+    std::map<double, QString> lConceptos;
+    SClientDataSet* q =
+        Consulta(QStringLiteral("SELECT COD_CONC, NOM_CONC FROM NM_CONCE WHERE COD_EMPR = :p_cod_empr"), pVaEmpresa);
+    q->Open();
+    const TCampos lConcepto(q, {"COD_CONC", "NOM_CONC"});
+    for (; !q->Eof(); q->Next())
+        lConceptos.emplace(lConcepto.Valor(0), lConcepto.Texto(1));
+
     // With the prototype fixed the key (employee, contract, date, concept)
     // makes every row distinct already; without it two prototypes may give
-    // the same row, which is read once.
-    const QString lStDistinct = gInCodProt > 0 ? QString() : QStringLiteral("distinct ");
-    QString lStBases = QStringLiteral("select ") + lStDistinct + QStringLiteral(
-        "a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu, c.nom_conc from nm_bases a, nm_conce c"
-        " where a.cod_empr = c.cod_empr and a.cod_conc = c.cod_conc and a.pro_ceso = 'C' and a.cod_empr = :p_cod_empr"
+    // the same row, which is read once. A concept's name follows from its
+    // code, so it decides neither the order nor what is distinct.
+    QString lStBases = gInCodProt > 0 ? QStringLiteral("select a.cod_empl, a.nro_cont, a.cod_conc, a.val_base")
+                                      : QStringLiteral("select distinct a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu");
+    lStBases += QStringLiteral(
+        " from nm_bases a where a.pro_ceso = 'C' and a.cod_empr = :p_cod_empr"
         " and (a.fec_liqu = :p_fec_pago or a.fec_base = :p_fec_base) and a.con_liqu = 1560");
     if (gInCodProt > 0)
         lStBases += QStringLiteral(" and a.cod_prot = ") + QString::number(gInCodProt);
-    SClientDataSet* q = Consulta(lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, "
-                                                           "a.fec_liqu, c.nom_conc"), pVaEmpresa);
+    q = Consulta(lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu"),
+                 pVaEmpresa);
     q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
     q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
     q->Open();
-    const TCampos lBase(q, {"cod_empl", "nro_cont", "nom_conc", "val_base"});
-    for (; !q->Eof(); q->Next())
-        l.bases[lBase.Llave()].push_back({lBase.Texto(2), lBase.Valor(3)});
+    const TCampos lBase(q, {"cod_empl", "nro_cont", "cod_conc", "val_base"});
+    for (; !q->Eof(); q->Next()) {
+        const auto lNombre = lConceptos.find(lBase.Valor(2));
+        if (lNombre != lConceptos.end())
+            l.bases[lBase.Llave()].push_back({lNombre->second, lBase.Valor(3)});
+    }
 
     q = Consulta(QStringLiteral("SELECT COD_CARG, NOM_CARG FROM BI_CARGO WHERE IND_ACTI = 'A' AND COD_EMPR = :p_cod_empr"),
                  pVaEmpresa);
@@ -138,14 +151,23 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
             l.niveles.emplace(lNivel.Valor(0), lNivel.Texto(1));
     }
 
-    q = Consulta(QStringLiteral(
-        "SELECT A.COD_EMPL, A.NRO_CONT, B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :p_cod_empr"
-        " AND A.COD_EMPR = B.COD_EMPR AND A.COD_ENTI = B.COD_ENTI AND A.TIP_ENTI = B.TIP_ENTI AND A.TIP_ENTI = 'AFC'"
-        " AND B.COD_SUCU = 0 ORDER BY A.COD_EMPL, A.NRO_CONT, A.RMT_CUEN"), pVaEmpresa);
+    std::map<double, QString> lEntidades;
+    q = Consulta(QStringLiteral("SELECT COD_ENTI, NOM_ENTI FROM NM_ENTID WHERE COD_EMPR = :p_cod_empr"
+                                " AND TIP_ENTI = 'AFC' AND COD_SUCU = 0"), pVaEmpresa);
     q->Open();
-    const TCampos lFondo(q, {"COD_EMPL", "NRO_CONT", "NOM_ENTI"});
+    const TCampos lEntidad(q, {"COD_ENTI", "NOM_ENTI"});
     for (; !q->Eof(); q->Next())
-        l.fondos.emplace(lFondo.Llave(), lFondo.Texto(2));
+        lEntidades.emplace(lEntidad.Valor(0), lEntidad.Texto(1));
+    // A contract's first account of a fund that is there names the fund.
+    q = Consulta(QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_ENTI FROM NM_CUENT WHERE COD_EMPR = :p_cod_empr"
+                                " AND TIP_ENTI = 'AFC' ORDER BY COD_EMPL, NRO_CONT, RMT_CUEN"), pVaEmpresa);
+    q->Open();
+    const TCampos lFondo(q, {"COD_EMPL", "NRO_CONT", "COD_ENTI"});
+    for (; !q->Eof(); q->Next()) {
+        const auto lNombre = lEntidades.find(lFondo.Valor(2));
+        if (lNombre != lEntidades.end())
+            l.fondos.emplace(lFondo.Llave(), lNombre->second);
+    }
     q->Close();
     return l;
 }
