@@ -106,7 +106,8 @@ void FlushText(pugi::xml_node run, QString& pending)
         return;
     pugi::xml_node t = run.append_child("w:t");
     t.append_attribute("xml:space") = "preserve";
-    t.append_child(pugi::node_pcdata).set_value(pending.toStdString().c_str());
+    const QByteArray text = pending.toUtf8();
+    t.append_child(pugi::node_pcdata).set_value(text.constData(), size_t(text.size()));
     pending.clear();
 }
 
