@@ -410,6 +410,59 @@ TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenE
     EXPECT_EQ(QStringList(e.begin() + 26, e.end()).join(QString()), QString()) << "pairs beyond the employee's five stay empty";
 }
 
+// Where a lookup finds several rows the data source takes the one the
+// employee's own statement gives first: the first AFC account by its number
+// whose fund is there, the first unit name of the contract's level-4 code by
+// name; a base whose concept is not there is no pair.
+TEST_P(GeneradorCesaParFin, DataSourceTakesTheFirstRowOfEachLookupAsTheEmployeesStatementGivesIt)
+{
+    struct Caso {
+        const char* nombre;
+        QString cambio, deshacer;
+        int columna;
+        QString esperado;
+    };
+    const QString cuenta = QStringLiteral(
+        "INSERT INTO NM_CUENT (COD_EMPR, RMT_CUEN, COD_EMPL, NRO_CONT, TIP_ENTI, COD_ENTI, COD_SUCU, NRO_CUEN)"
+        " VALUES (1, 0, 1019087654, '1', 'AFC', %1, 0, '1')");
+    const QString sinCuenta = QStringLiteral("DELETE FROM NM_CUENT WHERE COD_EMPR = 1 AND RMT_CUEN = 0");
+    const Caso casos[] = {
+        {"an earlier account of a fund that is not there", cuenta.arg(9), sinCuenta, 15,
+         QStringLiteral("Pensiones y Cesantias Porvenir S.a.")},
+        {"an earlier account of another fund", cuenta.arg(3), sinCuenta, 15, dtm->DescompCadena1era_Muyu("PROTECCION S.A.")},
+        {"a second name of the level-4 code, first by name",
+         QStringLiteral("INSERT INTO GN_NIVEL (COD_EMPR, IDE_ARBO, NUM_NIVE, COD_NIVE, IDE_NIVE, NOM_NIVE)"
+                        " VALUES (1, 'ZZ', 4, 21, '1100121', 'AREA DE PRUEBA')"),
+         QStringLiteral("DELETE FROM GN_NIVEL WHERE COD_EMPR = 1 AND IDE_ARBO = 'ZZ'"), 4, QStringLiteral("AREA DE PRUEBA")},
+        {"a base whose concept is not there",
+         QStringLiteral("UPDATE NM_CONCE SET COD_CONC = 999 WHERE COD_EMPR = 1 AND COD_CONC = 1"),
+         QStringLiteral("UPDATE NM_CONCE SET COD_CONC = 1 WHERE COD_EMPR = 1 AND COD_CONC = 999"), 16,
+         QStringLiteral("Bonificacion por Servicios Prestados")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Base()->Execute(c.cambio);
+        AbrirTipo(3);
+        gInCodProt = 2;
+        gStInfoSecc = dtm->BuscaInfosecc();
+        gStRutaPlan = forma->RecibeArchivo(QStringLiteral("VRCesapar.doc"));
+        dtm->ConexionWord(QStringLiteral("VRCesapar.doc"), QStringLiteral("fin de año"));
+        libre.InicLog();
+        try { dtm->CrearCombCorrespondencia(); } catch (const Exception& e) { ADD_FAILURE() << e.Message().toStdString(); }
+        Base()->Execute(c.deshacer);
+        const TDocumento fuente = generador::LeerDocx(RutaDatos());
+        gVaWordApp->Quit();
+        gVaWordApp.reset();
+        QFile::remove(RutaDatos());
+        ASSERT_EQ(fuente.cuerpo.size(), 2);
+        const QVector<QVector<QString>>& filas = fuente.cuerpo[0].celdas;
+        const auto fila = std::find_if(filas.begin(), filas.end(),
+                                       [](const QVector<QString>& f) { return f.value(1) == u"1.019.087.654"; });
+        ASSERT_NE(fila, filas.end());
+        EXPECT_EQ(fila->value(c.columna).toStdString(), c.esperado.toStdString());
+    }
+}
+
 // The data source and the merged document of runs over the demo data, byte
 // for byte as the employee-by-employee reading made them: employees without
 // bases for the prototype, one with fifteen concepts, one with two
