@@ -167,6 +167,14 @@ QString General(long double value, int precision, int digits, const TFormatSetti
     return out;
 }
 
+// The digit at `position` of the value's digits counted from the first
+// whole one: zeros before and after the kept digits.
+QChar DigitAt(const Decimal& d, int position)
+{
+    return position >= 0 && position < d.digits.size() ? d.digits[position] : QLatin1Char('0');
+}
+
+// Written into one text made once: amounts are formatted by the thousand in a merge.
 QString Fixed(long double value, int precision, int digits, bool grouped, const TFormatSettings& fs)
 {
     const Decimal d = ToDecimal(value, precision, digits);
@@ -174,10 +182,22 @@ QString Fixed(long double value, int precision, int digits, bool grouped, const 
         return Sign(d) + d.digits;
     if (d.exponent > precision)
         return General(value, precision, 0, fs);
-    const QString integer = IntegerDigits(d);
-    QString out = Sign(d) + (grouped ? Group(integer, fs.ThousandSeparator) : integer);
-    if (digits > 0)
-        out += fs.DecimalSeparator + FractionDigits(d).leftJustified(digits, QLatin1Char('0'));
+    const int whole = qMax(d.exponent, 1);  // a value below one shows "0" before the point
+    QString out;
+    out.reserve(1 + whole + whole / 3 + 1 + digits);
+    if (d.negative)
+        out += QLatin1Char('-');
+    for (int i = 0; i < whole; ++i) {
+        out += d.exponent > 0 ? DigitAt(d, i) : QChar(QLatin1Char('0'));
+        const int left = whole - 1 - i;
+        if (grouped && left > 0 && left % 3 == 0)
+            out += fs.ThousandSeparator;
+    }
+    if (digits > 0) {
+        out += fs.DecimalSeparator;
+        for (int i = 0; i < digits; ++i)
+            out += DigitAt(d, d.exponent + i);
+    }
     return out;
 }
 
