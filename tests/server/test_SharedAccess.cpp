@@ -188,6 +188,28 @@ TEST_F(SharedAccessTest, AConditionOnAnEmployeeIsServedByTheIndex)
     }
 }
 
+// The marking that lets the index serve a condition on an employee tells
+// nothing of another company's rows: a condition that fails on one of them
+// (here a division by zero on its key) is never tried on it, with or without
+// the index.
+TEST_F(SharedAccessTest, AConditionThatFailsOnAnotherCompanysEmployeeIsNeverTriedOnIt)
+{
+    for (const char* table : {"BI_EMPLE", "NM_CONTR", "NM_CESAN", "NM_BASES"}) {
+        SCOPED_TRACE(table);
+        ensureRow(QString::fromLatin1(table), 2);
+        const TDataPacket other = admin->Query(
+            QStringLiteral("SELECT MIN(cod_empl) AS E FROM %1 WHERE cod_empr = 2").arg(QString::fromLatin1(table)));
+        ASSERT_FALSE(VarIsNull(other.rows[0][0]));
+        const QString probe = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 / (cod_empl - %2) <> 0")
+                                  .arg(QString::fromLatin1(table), VarToStr(other.rows[0][0]));
+        for (const char* scans : {"on", "off"}) {
+            SCOPED_TRACE(scans);
+            jperez->ExecuteScript(QStringLiteral("SET enable_seqscan = %1").arg(QString::fromLatin1(scans)));
+            EXPECT_NO_THROW(jperez->Query(probe)) << probe.toStdString();
+        }
+    }
+}
+
 struct LoginCase {
     const char* user;
     const char* password;  // null: the demo password
