@@ -84,16 +84,26 @@ SClientDataSet* Consulta(const QString& pStSql, const Variant& pVaEmpresa)
     return lCds;
 }
 
+// Names by code from a statement of the company: the first name a code
+// finds in the statement's order is the one kept.
+std::map<double, QString> LeerNombres(const QString& pStSql, const Variant& pVaEmpresa, const char* pStCodigo,
+                                      const char* pStNombre)
+{
+    SClientDataSet* q = Consulta(pStSql, pVaEmpresa);
+    q->Open();
+    const TCampos lCampos(q, {pStCodigo, pStNombre});
+    std::map<double, QString> lNombres;
+    for (; !q->Eof(); q->Next())
+        lNombres.emplace(lCampos.Valor(0), lCampos.Texto(1));
+    return lNombres;
+}
+
 TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSeccional)
 {
     TLectura l;
-    std::map<double, QString> lConceptos;
-    SClientDataSet* q =
-        Consulta(QStringLiteral("SELECT COD_CONC, NOM_CONC FROM NM_CONCE WHERE COD_EMPR = :p_cod_empr"), pVaEmpresa);
-    q->Open();
-    const TCampos lConcepto(q, {"COD_CONC", "NOM_CONC"});
-    for (; !q->Eof(); q->Next())
-        lConceptos.emplace(lConcepto.Valor(0), lConcepto.Texto(1));
+    const std::map<double, QString> lConceptos = LeerNombres(
+        QStringLiteral("SELECT COD_CONC, NOM_CONC FROM NM_CONCE WHERE COD_EMPR = :p_cod_empr"), pVaEmpresa, "COD_CONC",
+        "NOM_CONC");
 
     // With the prototype fixed the key (employee, contract, date, concept)
     // makes every row distinct already; without it two prototypes may give
@@ -106,8 +116,8 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
         " and (a.fec_liqu = :p_fec_pago or a.fec_base = :p_fec_base) and a.con_liqu = 1560");
     if (gInCodProt > 0)
         lStBases += QStringLiteral(" and a.cod_prot = ") + QString::number(gInCodProt);
-    q = Consulta(lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu"),
-                 pVaEmpresa);
+    SClientDataSet* q = Consulta(
+        lStBases + QStringLiteral(" order by a.cod_empl, a.nro_cont, a.cod_conc, a.val_base, a.fec_liqu"), pVaEmpresa);
     q->ParamByName(QStringLiteral("p_fec_pago"))->SetAsDateTime(pDtCorte);
     q->ParamByName(QStringLiteral("p_fec_base"))->SetAsDateTime(pDtCorte);
     q->Open();
@@ -126,38 +136,26 @@ TLectura LeerSeleccion(const Variant& pVaEmpresa, TDateTime pDtCorte, bool pBoSe
         l.cargos.emplace(lCargo.Texto(0), lCargo.Texto(1));
 
     if (pBoSeccional) {
-        q = Consulta(QStringLiteral(
+        l.seccionales = LeerNombres(QStringLiteral(
             "select c.cod_empl, b.nom_nive from gn_anive a, gn_nivel b, nm_contr c where b.cod_empr = a.cod_empr and"
             " b.ide_arbo = a.ide_arbo and b.cod_nive = a.cod_nive and b.ide_nive = a.ide_nive and b.num_nive = a.num_nive"
             " and a.cod_empr = c.cod_empr and a.cod_arbo = c.cod_arbo and a.ide_arbo = c.ide_arbo and a.rmt_aniv = c.rmt_nive"
             " and a.ide_arbo = 'BI' and a.cod_arbo = 3 and c.ind_acti = 'A' and a.cod_empr = :p_cod_empr"
-            " order by c.cod_empl, b.nom_nive"), pVaEmpresa);
-        q->Open();
-        const TCampos lSeccional(q, {"cod_empl", "nom_nive"});
-        for (; !q->Eof(); q->Next())
-            l.seccionales.emplace(lSeccional.Valor(0), lSeccional.Texto(1));
+            " order by c.cod_empl, b.nom_nive"), pVaEmpresa, "cod_empl", "nom_nive");
     } else {
         // The contract's level-4 code is in the selection's row: only the
         // units are read, each code's names in the order that picked the
         // first of a contract's names.
-        q = Consulta(QStringLiteral(
+        l.niveles = LeerNombres(QStringLiteral(
             "select a.cod_nive, b.nom_nive from gn_anive a, gn_nivel b"
             " where a.cod_empr = b.cod_empr and a.cod_nive = b.cod_nive and a.ide_nive = b.ide_nive and"
             " a.ide_arbo = 'BI' and a.cod_arbo = 3 and a.cod_empr = :p_cod_empr and a.num_nive = 4"
-            " order by a.cod_nive, b.nom_nive"), pVaEmpresa);
-        q->Open();
-        const TCampos lNivel(q, {"cod_nive", "nom_nive"});
-        for (; !q->Eof(); q->Next())
-            l.niveles.emplace(lNivel.Valor(0), lNivel.Texto(1));
+            " order by a.cod_nive, b.nom_nive"), pVaEmpresa, "cod_nive", "nom_nive");
     }
 
-    std::map<double, QString> lEntidades;
-    q = Consulta(QStringLiteral("SELECT COD_ENTI, NOM_ENTI FROM NM_ENTID WHERE COD_EMPR = :p_cod_empr"
-                                " AND TIP_ENTI = 'AFC' AND COD_SUCU = 0"), pVaEmpresa);
-    q->Open();
-    const TCampos lEntidad(q, {"COD_ENTI", "NOM_ENTI"});
-    for (; !q->Eof(); q->Next())
-        lEntidades.emplace(lEntidad.Valor(0), lEntidad.Texto(1));
+    const std::map<double, QString> lEntidades =
+        LeerNombres(QStringLiteral("SELECT COD_ENTI, NOM_ENTI FROM NM_ENTID WHERE COD_EMPR = :p_cod_empr"
+                                   " AND TIP_ENTI = 'AFC' AND COD_SUCU = 0"), pVaEmpresa, "COD_ENTI", "NOM_ENTI");
     // A contract's first account of a fund that is there names the fund.
     q = Consulta(QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_ENTI FROM NM_CUENT WHERE COD_EMPR = :p_cod_empr"
                                 " AND TIP_ENTI = 'AFC' ORDER BY COD_EMPL, NRO_CONT, RMT_CUEN"), pVaEmpresa);
