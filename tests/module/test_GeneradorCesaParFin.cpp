@@ -413,7 +413,8 @@ TEST_P(GeneradorCesaParFin, DataSourceRowsCarryTheFormattedColumnsOfEachWrittenE
 // Where a lookup finds several rows the data source takes the one the
 // employee's own statement gives first: the first AFC account by its number
 // whose fund is there, the first unit name of the contract's level-4 code by
-// name; a base whose concept is not there is no pair.
+// name; a base whose concept is not there is no pair. A user of a seccional
+// gets the unit of the employee's active contract instead of the level-4 one.
 TEST_P(GeneradorCesaParFin, DataSourceTakesTheFirstRowOfEachLookupAsTheEmployeesStatementGivesIt)
 {
     struct Caso {
@@ -434,6 +435,10 @@ TEST_P(GeneradorCesaParFin, DataSourceTakesTheFirstRowOfEachLookupAsTheEmployees
          QStringLiteral("INSERT INTO GN_NIVEL (COD_EMPR, IDE_ARBO, NUM_NIVE, COD_NIVE, IDE_NIVE, NOM_NIVE)"
                         " VALUES (1, 'ZZ', 4, 21, '1100121', 'AREA DE PRUEBA')"),
          QStringLiteral("DELETE FROM GN_NIVEL WHERE COD_EMPR = 1 AND IDE_ARBO = 'ZZ'"), 4, QStringLiteral("AREA DE PRUEBA")},
+        {"a user of a seccional: the unit of the employee's active contract",
+         QStringLiteral("UPDATE GN_REUSC SET COD_SECC = '1' WHERE COD_EMPR = 1 AND COD_USUA = 'ADMIN'"),
+         QStringLiteral("UPDATE GN_REUSC SET COD_SECC = '0' WHERE COD_EMPR = 1 AND COD_USUA = 'ADMIN'"), 4,
+         QStringLiteral("UNIDAD DE RECURSOS HUMANOS")},
         {"a base whose concept is not there",
          QStringLiteral("UPDATE NM_CONCE SET COD_CONC = 999 WHERE COD_EMPR = 1 AND COD_CONC = 1"),
          QStringLiteral("UPDATE NM_CONCE SET COD_CONC = 1 WHERE COD_EMPR = 1 AND COD_CONC = 999"), 16,
